@@ -1,0 +1,19 @@
+#pragma once
+// Process-wide application facts the host supplies (settable by tests and the client).
+#include <string>
+
+namespace kelm::engine {
+
+enum class RuntimePlatform { LinuxPlayer = 13, Android = 11, IPhonePlayer = 8, WindowsEditor = 7 };
+
+class Application {
+public:
+    // Folder for persistent data, without a trailing separator.
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+
+    static RuntimePlatform platform();
+    static void SetPlatform(RuntimePlatform p);
+};
+
+}  // namespace kelm::engine
