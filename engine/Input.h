@@ -1,0 +1,79 @@
+#pragma once
+// Per-frame input. The platform (or a test) injects events at any time; they
+// become visible together at BeginFrame, and the state then stays fixed for the
+// whole frame so every script sees the same thing.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace kelm::engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Character keys use their ASCII code; the rest sit above 255.
+enum class KeyCode {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    UpArrow = 256, DownArrow, RightArrow, LeftArrow,
+    Mouse0 = 320, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+};
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 0;
+};
+
+class Input {
+public:
+    static constexpr int kMouseButtonCount = 7;
+
+    // Injection: safe from any thread; nothing shows until the next BeginFrame.
+    static void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    static void InjectMouseButton(int button, bool down);
+    static void InjectMousePosition(glm::vec2 position);
+    static void InjectScroll(glm::vec2 delta);
+    static void InjectKey(KeyCode key, bool down);
+
+    // First phase of every frame: applies the queued events. Each key, button and
+    // finger changes at most once per frame (a touch that begins and ends in one
+    // frame shows Began, then Ended the next), so no Down or Up is ever lost.
+    static void BeginFrame();
+
+    // Queries, main thread only.
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& touches();
+
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static glm::vec3 mousePosition();
+    static glm::vec2 mouseScrollDelta();
+
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    // Any key or mouse button held / pressed this frame.
+    static bool anyKey();
+    static bool anyKeyDown();
+
+    static bool touchSupported();
+    static void set_touchSupported(bool value);
+    // When off, only the first finger down is tracked; others are ignored until they lift.
+    static bool multiTouchEnabled();
+    static void set_multiTouchEnabled(bool value);
+
+    // Drops all state and queued events and restores the defaults.
+    static void Reset();
+};
+
+}  // namespace kelm::engine

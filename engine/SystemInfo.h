@@ -1,0 +1,58 @@
+#pragma once
+// Device facts the host reports. A headless host has no real device, so every
+// value is plain data the client or a test may overwrite through Values().
+#include <string>
+
+namespace kelm::engine {
+
+// Scripts see these as numbers: keep the order.
+enum class SystemLanguage {
+    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+    English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
+    Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian,
+    Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
+    ChineseSimplified, ChineseTraditional, Hindi, Unknown,
+};
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+struct SystemInfoValues {
+    std::string deviceModel;
+    std::string deviceUniqueIdentifier;
+    std::string deviceName;
+    int systemMemorySize = 0;  // MB
+    int processorCount = 0;
+    int processorFrequency = 0;  // MHz
+    std::string processorType;
+    std::string graphicsDeviceVendor;
+    std::string graphicsDeviceName;
+    int graphicsMemorySize = 0;  // MB
+    std::string operatingSystem;
+    SystemLanguage systemLanguage = SystemLanguage::English;
+    NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+};
+
+class SystemInfo {
+public:
+    static const std::string& deviceModel() { return Values().deviceModel; }
+    static const std::string& deviceUniqueIdentifier() { return Values().deviceUniqueIdentifier; }
+    static const std::string& deviceName() { return Values().deviceName; }
+    static int systemMemorySize() { return Values().systemMemorySize; }
+    static int processorCount() { return Values().processorCount; }
+    static int processorFrequency() { return Values().processorFrequency; }
+    static const std::string& processorType() { return Values().processorType; }
+    static const std::string& graphicsDeviceVendor() { return Values().graphicsDeviceVendor; }
+    static const std::string& graphicsDeviceName() { return Values().graphicsDeviceName; }
+    static int graphicsMemorySize() { return Values().graphicsMemorySize; }
+    static const std::string& operatingSystem() { return Values().operatingSystem; }
+    static SystemLanguage systemLanguage() { return Values().systemLanguage; }
+    static NetworkReachability internetReachability() { return Values().internetReachability; }
+
+    // The current values, to read or overwrite. Main thread only.
+    static SystemInfoValues& Values();
+    // Restores the headless defaults.
+    static void Reset();
+    static SystemInfoValues Defaults();
+};
+
+}  // namespace kelm::engine
