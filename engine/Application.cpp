@@ -7,6 +7,10 @@ std::string& PersistentPath() {
     static std::string path = ".";
     return path;
 }
+std::string& AppPath() {
+    static std::string path = ".";
+    return path;
+}
 RuntimePlatform& Platform() {
     static RuntimePlatform p = RuntimePlatform::Android;
     return p;
@@ -17,6 +21,11 @@ const std::string& Application::persistentDataPath() { return PersistentPath(); 
 void Application::SetPersistentDataPath(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     PersistentPath() = std::move(path);
+}
+const std::string& Application::streamingAssetsPath() { return AppPath(); }
+void Application::SetStreamingAssetsPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    AppPath() = std::move(path);
 }
 RuntimePlatform Application::platform() { return Platform(); }
 void Application::SetPlatform(RuntimePlatform p) { Platform() = p; }

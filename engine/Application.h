@@ -12,6 +12,10 @@ public:
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
+    // Folder of the app package's files (on a device, the packaged assets), without a trailing separator.
+    static const std::string& streamingAssetsPath();
+    static void SetStreamingAssetsPath(std::string path);
+
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform p);
 };
