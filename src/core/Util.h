@@ -93,6 +93,25 @@ public:
     // source, stamped with the file's modification time. A target inside source
     // is left out. No file at all gives a valid empty archive.
     static void PackZip(const std::string& source, const std::string& target);
+
+    // ---- Bundle-file format (UtilContent.cpp) ----
+    // kelm-pack writes bundle files with these same functions; changing any of them
+    // moves the data offset of every bundle already shipped.
+
+    // Shift amounts of the offset hash's finishing mix: <<, >>, <<, >>, <<.
+    static constexpr int kOffsetMixShifts[5] = {13, 7, 3, 17, 5};
+    // FNV-1a 32 of data, then the finishing mix on the int32 value (arithmetic right
+    // shifts); all arithmetic wraps at 32 bits.
+    static int32_t ComputeHash(std::span<const uint8_t> data);
+    // Offset of a bundle file from the hash and length of its escaped name:
+    // |hash| mod length, 0 for length 0 and for INT32_MIN (no 32-bit absolute value).
+    static size_t HashOffset(int32_t hash, size_t length);
+    // The first HashOffset(ComputeHash(e), e.size()) bytes of e = Escape(name's bytes).
+    static engine::Bytes NameBytes(std::string_view name);
+    // The native transforms of the Lua binding's library. An empty input, or an
+    // answer of length 0 ("no transform"), gives the input back unchanged.
+    static engine::Bytes Escape(std::span<const uint8_t> content);
+    static engine::Bytes Strip(std::span<const uint8_t> content);
 };
 
 }  // namespace kelm::core

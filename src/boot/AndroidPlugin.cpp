@@ -1,0 +1,52 @@
+#include "boot/AndroidPlugin.h"
+
+#include "engine/JavaBridge.h"
+#include "engine/Log.h"
+
+namespace kelm::boot {
+
+using engine::JavaBridge;
+using engine::JavaValue;
+
+std::optional<std::string> AndroidPlugin::_helper;
+
+namespace {
+
+JavaValue Call(const char* method, const std::string& path) {
+    return JavaBridge::Current().CallStatic(AndroidPlugin::AndroidHelper(), method, {JavaValue{path}});
+}
+
+// The bridge has already logged a failed call (null answer); only a wrong type is news.
+void WarnType(const char* method, const std::string& path) {
+    engine::Log::WarningF("AndroidPlugin.{0}: unexpected answer type for {1}", method, path);
+}
+
+}  // namespace
+
+const std::string& AndroidPlugin::AndroidHelper() {
+    if (!_helper) _helper = engine::kAndroidHelperClass;
+    return *_helper;
+}
+
+std::optional<engine::Bytes> AndroidPlugin::GetAssetBytes(const std::string& path) {
+    JavaValue v = Call("getAssetBytes", path);
+    if (auto* bytes = std::get_if<engine::Bytes>(&v)) return std::move(*bytes);
+    if (!std::holds_alternative<std::monostate>(v)) WarnType("getAssetBytes", path);
+    return std::nullopt;
+}
+
+bool AndroidPlugin::IsAssetExists(const std::string& path) {
+    const JavaValue v = Call("isAssetExists", path);
+    if (const bool* b = std::get_if<bool>(&v)) return *b;
+    if (!std::holds_alternative<std::monostate>(v)) WarnType("isAssetExists", path);
+    return false;
+}
+
+std::optional<std::string> AndroidPlugin::GetAssetString(const std::string& path) {
+    JavaValue v = Call("getAssetString", path);
+    if (auto* s = std::get_if<std::string>(&v)) return std::move(*s);
+    if (!std::holds_alternative<std::monostate>(v)) WarnType("getAssetString", path);
+    return std::nullopt;
+}
+
+}  // namespace kelm::boot

@@ -1,0 +1,26 @@
+#pragma once
+// The app package's Java asset helper. Only the Android in-app reads go through it;
+// the calls reach Java through engine::JavaBridge::Current().
+#include <optional>
+#include <string>
+
+#include "engine/ByteStream.h"
+
+namespace kelm::boot {
+
+class AndroidPlugin {
+public:
+    // The helper class, resolved on first use and kept for the process.
+    static const std::string& AndroidHelper();
+
+    // Bytes of the packaged file; nullopt when Java answers null (missing file, bridge error).
+    static std::optional<engine::Bytes> GetAssetBytes(const std::string& path);
+    static bool IsAssetExists(const std::string& path);
+    // Text of the packaged file; nullopt when Java answers null.
+    static std::optional<std::string> GetAssetString(const std::string& path);
+
+private:
+    static std::optional<std::string> _helper;
+};
+
+}  // namespace kelm::boot

@@ -1,0 +1,7 @@
+#include "boot/EntranceDefine.h"
+
+namespace kelm::boot {
+
+bool EntranceDefine::ReadInnerOnly = false;
+
+}  // namespace kelm::boot

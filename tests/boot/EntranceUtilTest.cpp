@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "boot/AndroidPlugin.h"
+#include "boot/EntranceUtil.h"
+#include "core/PathGuard.h"
+#include "engine/Application.h"
+#include "engine/JavaBridge.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using kelm::boot::AndroidPlugin;
+using kelm::boot::EntranceUtil;
+using kelm::core::PathError;
+using kelm::engine::Application;
+using kelm::engine::Bytes;
+using kelm::engine::FolderAssetHelper;
+using kelm::engine::JavaBridge;
+using kelm::engine::JavaValue;
+using kelm::engine::kAndroidHelperClass;
+using kelm::engine::LogLevel;
+using kelm::engine::RecordingJavaBridge;
+using kelm::engine::RuntimePlatform;
+using kelm::test::LogCapture;
+using kelm::test::StoreFolders;
+
+namespace {
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Fresh store folders, a chosen platform, and the default bridge back afterwards.
+class EntranceUtilTest : public ::testing::Test {
+protected:
+    ~EntranceUtilTest() override {
+        Application::SetPlatform(oldPlatform_);
+        JavaBridge::SetCurrent(std::make_shared<FolderAssetHelper>());
+    }
+    void UsePlatform(RuntimePlatform p) { Application::SetPlatform(p); }
+    std::shared_ptr<RecordingJavaBridge> UseRecordingBridge() {
+        auto bridge = std::make_shared<RecordingJavaBridge>();
+        JavaBridge::SetCurrent(bridge);
+        return bridge;
+    }
+
+    StoreFolders folders;
+    LogCapture cap;
+
+private:
+    RuntimePlatform oldPlatform_ = Application::platform();
+};
+
+TEST_F(EntranceUtilTest, DocumentPathIsThePersistentFolderWithASlash) {
+    EXPECT_EQ(EntranceUtil::DocumentPath(), folders.doc.path() + "/");
+}
+
+TEST_F(EntranceUtilTest, ReadDocFileReadsTheExactBytes) {
+    const std::string content("a\0b\xff\n", 5);
+    folders.doc.Write("cur/x.bin", content);
+    const auto bytes = EntranceUtil::ReadDocFile("cur/x.bin");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, B(content));
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(EntranceUtilTest, ReadDocFileOfAMissingFileLogsTheRelativePath) {
+    folders.doc.Write("cur/folder/inner.txt", "x");
+    for (const std::string rel : {"cur/none.bin", "cur/folder"}) {  // a folder is no file
+        cap.Clear();
+        EXPECT_FALSE(EntranceUtil::ReadDocFile(rel)) << rel;
+        const auto lines = cap.Lines();
+        ASSERT_EQ(lines.size(), 1u) << rel;
+        EXPECT_EQ(lines[0].level, LogLevel::Warning);
+        EXPECT_EQ(lines[0].text, "ReadDocFile not exists: " + rel);
+    }
+}
+
+TEST_F(EntranceUtilTest, ReadDocFileRefusesAPathLeavingThePersistentFolder) {
+    for (const std::string rel : {"../secret", "cur/../../secret", "/etc/hostname"}) {
+        cap.Clear();
+        EXPECT_THROW(EntranceUtil::ReadDocFile(rel), PathError) << rel;
+        EXPECT_EQ(cap.Count(LogLevel::Warning), 1u) << rel;
+    }
+}
+
+TEST_F(EntranceUtilTest, ReadAllBytesPropagatesErrors) {
+    EXPECT_THROW(EntranceUtil::ReadAllBytes(folders.doc / "missing"), kelm::engine::IOException);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "ReadAllBytes: "), 1u);
+    folders.doc.Write("empty", "");
+    EXPECT_TRUE(EntranceUtil::ReadAllBytes(folders.doc / "empty").empty());
+}
+
+// Off Android the in-app folder is a plain folder, and '\' is read as '/'.
+TEST_F(EntranceUtilTest, InAppReaderOffAndroidJoinsTheFolderAndTurnsBackslashes) {
+    UsePlatform(RuntimePlatform::LinuxPlayer);
+    auto bridge = UseRecordingBridge();  // must not be asked
+    folders.app.Write("Bundles/sub/a.bin", "payload");
+
+    for (const std::string rel : {"Bundles/sub/a.bin", "Bundles\\sub\\a.bin", "Bundles\\sub/a.bin"}) {
+        EXPECT_TRUE(EntranceUtil::IsInAppFileExists(rel)) << rel;
+        const auto bytes = EntranceUtil::LoadInAppFileBytes(rel);
+        ASSERT_TRUE(bytes) << rel;
+        EXPECT_EQ(*bytes, B("payload"));
+    }
+    EXPECT_TRUE(bridge->calls().empty());
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(EntranceUtilTest, InAppReaderOnAndroidAsksTheJavaHelperWithThePathAsGiven) {
+    UsePlatform(RuntimePlatform::Android);
+    auto bridge = UseRecordingBridge();
+    bridge->SetResult(kAndroidHelperClass, "isAssetExists", JavaValue{true});
+    bridge->SetResult(kAndroidHelperClass, "getAssetBytes", JavaValue{B("from java")});
+
+    const auto bytes = EntranceUtil::LoadInAppFileBytes("Bundles\\a.bin");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, B("from java"));
+
+    const auto& calls = bridge->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].className, kAndroidHelperClass);
+    EXPECT_EQ(calls[0].method, "isAssetExists");
+    EXPECT_EQ(calls[1].method, "getAssetBytes");
+    for (const auto& c : calls) {
+        ASSERT_EQ(c.args.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(c.args[0]), "Bundles\\a.bin");
+    }
+}
+
+TEST_F(EntranceUtilTest, InAppReaderOnAndroidReadsThePackageThroughTheDefaultHelper) {
+    UsePlatform(RuntimePlatform::Android);
+    folders.app.Write("Bundles/a.bin", "packaged");
+    ASSERT_TRUE(EntranceUtil::IsInAppFileExists("Bundles/a.bin"));
+    const auto bytes = EntranceUtil::LoadInAppFileBytes("Bundles/a.bin");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, B("packaged"));
+}
+
+TEST_F(EntranceUtilTest, MissingInAppFileWarnsOnEveryPlatform) {
+    for (const RuntimePlatform p : {RuntimePlatform::Android, RuntimePlatform::LinuxPlayer}) {
+        UsePlatform(p);
+        auto bridge = UseRecordingBridge();
+        bridge->SetResult(kAndroidHelperClass, "isAssetExists", JavaValue{false});
+        cap.Clear();
+        EXPECT_FALSE(EntranceUtil::IsInAppFileExists("Bundles/none"));
+        EXPECT_FALSE(EntranceUtil::LoadInAppFileBytes("Bundles/none"));
+        EXPECT_EQ(cap.Count(LogLevel::Warning, "LoadInAppFileBytes not exists: Bundles/none"), 1u);
+        for (const auto& c : bridge->calls()) EXPECT_NE(c.method, "getAssetBytes");
+    }
+}
+
+TEST_F(EntranceUtilTest, InAppReaderOffAndroidRefusesAPathLeavingThePackage) {
+    UsePlatform(RuntimePlatform::LinuxPlayer);
+    EXPECT_THROW(EntranceUtil::LoadInAppFileBytes("..\\..\\etc\\hostname"), PathError);
+    EXPECT_THROW(EntranceUtil::IsInAppFileExists("../outside"), PathError);
+}
+
+// Persistent copy first; each miss logs its own warning.
+struct SearchCase {
+    const char* name;
+    bool inDoc;
+    bool inApp;
+    const char* expected;  // nullptr: no bytes
+    size_t warnings;
+};
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class EntranceSearchTest : public EntranceUtilTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(EntranceSearchTest, MetadataAndAssembliesTryThePersistentCopyFirst) {
+    UsePlatform(RuntimePlatform::LinuxPlayer);
+    const SearchCase& c = GetParam();
+    struct Kind {
+        const char* docFolder;
+        const char* appFolder;
+        std::optional<Bytes> (*load)(const std::string&);
+    };
+    const Kind kinds[] = {{"cur/bundle/metadata/", "Bundles/metadata/", &EntranceUtil::LoadAOTDLL},
+                          {"cur/bundle/assembly/", "Bundles/assembly/", &EntranceUtil::LoadAssemblyData}};
+    for (const Kind& k : kinds) {
+        const std::string docRel = std::string(k.docFolder) + "ScriptsHot";
+        if (c.inDoc) folders.doc.Write(docRel, "doc");
+        if (c.inApp) folders.app.Write(std::string(k.appFolder) + "ScriptsHot", "app");
+        cap.Clear();
+        const auto bytes = k.load("ScriptsHot");
+        if (c.expected) {
+            ASSERT_TRUE(bytes) << k.docFolder;
+            EXPECT_EQ(*bytes, B(c.expected));
+        } else {
+            EXPECT_FALSE(bytes) << k.docFolder;
+        }
+        EXPECT_EQ(cap.Count(LogLevel::Warning), c.warnings) << k.docFolder;
+        if (!c.inDoc) {
+            EXPECT_EQ(cap.Count(LogLevel::Warning, "ReadDocFile not exists: " + docRel), 1u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EntranceSearchTest,
+                         ::testing::Values(SearchCase{"Both", true, true, "doc", 0},
+                                           SearchCase{"DocOnly", true, false, "doc", 0},
+                                           SearchCase{"AppOnly", false, true, "app", 1},
+                                           SearchCase{"Neither", false, false, nullptr, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The native transforms come from the process's own copy of the library.
+TEST(EntranceUtilNative, EscapeAndStripAreBoundAndRoundTrip) {
+    const Bytes input = B("bundle name");
+    int32_t escapedLength = -1;
+    uint8_t* escaped = EntranceUtil::escape(input.data(), static_cast<int32_t>(input.size()), escapedLength);
+    ASSERT_NE(escaped, nullptr);
+    ASSERT_GT(escapedLength, 0);
+
+    int32_t strippedLength = -1;
+    uint8_t* stripped = EntranceUtil::strip(escaped, escapedLength, strippedLength);
+    ASSERT_NE(stripped, nullptr);
+    EXPECT_EQ(Bytes(stripped, stripped + strippedLength), input);
+    std::free(escaped);
+    std::free(stripped);
+
+    // Bytes that were never escaped: "no transform".
+    int32_t plainLength = -1;
+    uint8_t* plain = EntranceUtil::strip(input.data(), static_cast<int32_t>(input.size()), plainLength);
+    EXPECT_EQ(plainLength, 0);
+    std::free(plain);
+}
+
+TEST_F(EntranceUtilTest, AndroidPluginRoutesToTheHelperClass) {
+    auto bridge = UseRecordingBridge();
+    bridge->SetResult(kAndroidHelperClass, "getAssetString", JavaValue{std::string("text")});
+    bridge->SetResult(kAndroidHelperClass, "isAssetExists", JavaValue{true});
+
+    EXPECT_EQ(AndroidPlugin::AndroidHelper(), kAndroidHelperClass);
+    EXPECT_EQ(AndroidPlugin::GetAssetString("a.txt"), std::optional<std::string>("text"));
+    EXPECT_TRUE(AndroidPlugin::IsAssetExists("a.txt"));
+    ASSERT_EQ(bridge->calls().size(), 2u);
+    EXPECT_EQ(bridge->calls()[0].method, "getAssetString");
+    EXPECT_EQ(std::get<std::string>(bridge->calls()[0].args.at(0)), "a.txt");
+}
+
+TEST_F(EntranceUtilTest, AndroidPluginTreatsNullAndWrongTypesAsNothing) {
+    auto bridge = UseRecordingBridge();  // no canned results: every call answers null
+    EXPECT_FALSE(AndroidPlugin::GetAssetBytes("a"));
+    EXPECT_FALSE(AndroidPlugin::IsAssetExists("a"));
+    EXPECT_FALSE(AndroidPlugin::GetAssetString("a"));
+
+    bridge->SetResult(kAndroidHelperClass, "getAssetBytes", JavaValue{std::string("not bytes")});
+    bridge->SetResult(kAndroidHelperClass, "isAssetExists", JavaValue{int32_t{1}});
+    cap.Clear();
+    EXPECT_FALSE(AndroidPlugin::GetAssetBytes("a"));
+    EXPECT_FALSE(AndroidPlugin::IsAssetExists("a"));
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "unexpected answer type"), 2u);
+}
+
+}  // namespace

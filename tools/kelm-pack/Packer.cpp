@@ -1,0 +1,281 @@
+#include "kelm-pack/Packer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Util.h"
+#include "engine/Log.h"
+#include "resources/ResMgr.h"
+
+namespace kelm::tools {
+
+namespace fs = std::filesystem;
+using engine::AssetKind;
+using engine::Bytes;
+using resources::ResMgr;
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string Extension(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return Lower(path.substr(dot));
+}
+
+bool IsJsonKind(AssetKind k) {
+    switch (k) {
+        case AssetKind::Atlas:
+        case AssetKind::Material:
+        case AssetKind::Data:
+        case AssetKind::RenderTexture:
+        case AssetKind::Skeleton:
+        case AssetKind::Template:
+        case AssetKind::Scene: return true;
+        default: return false;
+    }
+}
+
+std::optional<Bytes> ReadWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string s = ss.str();
+    return Bytes(s.begin(), s.end());
+}
+
+// Replaces every {"$asset": "<path>"} by {"$asset": [bundle, kind, name]}, collecting the bundles.
+bool ResolveRefs(nlohmann::json& node, const std::map<std::string, AssetLocation>& byPath,
+                 std::set<std::string>& bundles, std::string* error) {
+    if (node.is_object()) {
+        if (node.size() == 1 && node.contains("$asset")) {
+            auto& v = node["$asset"];
+            if (v.is_string()) {
+                auto it = byPath.find(Lower(v.get<std::string>()));
+                if (it == byPath.end()) {
+                    *error = "reference to a missing asset: " + v.get<std::string>();
+                    return false;
+                }
+                const AssetLocation& loc = it->second;
+                v = nlohmann::json::array({loc.bundle, engine::AssetKindName(loc.kind), loc.name});
+                bundles.insert(loc.bundle);
+                return true;
+            }
+            if (v.is_array() && v.size() == 3 && v[0].is_string()) {
+                bundles.insert(v[0].get<std::string>());
+                return true;
+            }
+            *error = "malformed $asset reference: " + v.dump();
+            return false;
+        }
+        for (auto& [k, child] : node.items())
+            if (!ResolveRefs(child, byPath, bundles, error)) return false;
+    } else if (node.is_array()) {
+        for (auto& child : node)
+            if (!ResolveRefs(child, byPath, bundles, error)) return false;
+    }
+    return true;
+}
+
+bool CopyTextFile(const fs::path& from, const fs::path& to, bool trimLineEnd, std::string* error) {
+    auto bytes = ReadWhole(from);
+    if (!bytes) return true;  // optional
+    if (trimLineEnd)
+        while (!bytes->empty() && (bytes->back() == '\n' || bytes->back() == '\r')) bytes->pop_back();
+    try {
+        core::Util::WriteFile(to.string(), *bytes);
+    } catch (const std::exception& e) {
+        *error = "cannot write " + to.string() + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<AssetKind> KindForPath(const std::string& path) {
+    static const std::map<std::string, AssetKind> table = {
+        {".txt", AssetKind::Text},         {".bytes", AssetKind::Text},
+        {".json", AssetKind::Text},        {".lua", AssetKind::Text},
+        {".png", AssetKind::Texture},      {".jpg", AssetKind::Texture},
+        {".jpeg", AssetKind::Texture},     {".spriteatlas", AssetKind::Atlas},
+        {".ttf", AssetKind::Font},         {".otf", AssetKind::Font},
+        {".wav", AssetKind::Clip},         {".mat", AssetKind::Material},
+        {".asset", AssetKind::Data},       {".rendertexture", AssetKind::RenderTexture},
+        {".skel", AssetKind::Skeleton},    {".template", AssetKind::Template},
+        {".scene", AssetKind::Scene},
+    };
+    auto it = table.find(Extension(path));
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<AssetLocation> Locate(const std::string& path, std::string* error) {
+    auto kind = KindForPath(path);
+    AssetLocation loc;
+    loc.path = path;
+    loc.kind = kind.value_or(AssetKind::Text);
+    try {
+        loc.bundle = ResMgr::GetBundleName(path);
+    } catch (const std::exception& e) {
+        if (error) *error = "no bundle name for " + path + ": " + e.what();
+        return std::nullopt;
+    }
+    loc.name = ResMgr::pathToAbName(path);
+    if (loc.kind == AssetKind::Template) loc.name += ".template";
+    return loc;
+}
+
+std::map<std::string, std::vector<std::string>> Packer::Closure(
+    const std::map<std::string, std::vector<std::string>>& direct) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& [bundle, deps] : direct) {
+        std::vector<std::string> order;
+        std::set<std::string> seen{bundle};
+        std::vector<std::string> stack;
+        auto pushSorted = [&](const std::string& from) {
+            auto it = direct.find(from);
+            if (it == direct.end()) return;
+            std::vector<std::string> d(it->second.begin(), it->second.end());
+            std::sort(d.begin(), d.end());
+            for (auto r = d.rbegin(); r != d.rend(); ++r) stack.push_back(*r);
+        };
+        pushSorted(bundle);
+        while (!stack.empty()) {
+            std::string b = stack.back();
+            stack.pop_back();
+            if (!seen.insert(b).second) continue;
+            order.push_back(b);
+            pushSorted(b);
+        }
+        out[bundle] = std::move(order);
+    }
+    return out;
+}
+
+PackResult Packer::Build(const std::string& contentDir, const std::string& outDir, const PackOptions& options) {
+    PackResult result;
+    fs::path root = fs::path(contentDir) / "BundleResources";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        result.error = "no BundleResources folder in " + contentDir;
+        return result;
+    }
+
+    // Every asset, by its lower-cased path, so references resolve case-insensitively.
+    std::map<std::string, AssetLocation> byPath;
+    std::vector<std::pair<fs::path, AssetLocation>> assets;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) files.push_back(it->path());
+    if (ec) {
+        result.error = "cannot list " + root.string() + ": " + ec.message();
+        return result;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::string rel = fs::relative(f, root).generic_string();
+        if (core::Util::IsIgnoreFile(rel)) continue;
+        if (!KindForPath(rel)) {
+            result.skipped.push_back(rel);
+            continue;
+        }
+        std::string err;
+        auto loc = Locate(rel, &err);
+        if (!loc) {
+            result.error = err;
+            return result;
+        }
+        byPath[Lower(rel)] = *loc;
+        assets.emplace_back(f, *loc);
+    }
+
+    std::map<std::string, std::vector<engine::BundleEntry>> bundles;
+    std::map<std::string, std::vector<std::string>> direct;
+    for (auto& [file, loc] : assets) {
+        auto bytes = ReadWhole(file);
+        if (!bytes) {
+            result.error = "cannot read " + file.string();
+            return result;
+        }
+        auto& deps = direct[loc.bundle];
+        if (IsJsonKind(loc.kind)) {
+            nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+            if (doc.is_discarded()) {
+                result.error = "invalid JSON in " + loc.path;
+                return result;
+            }
+            std::set<std::string> refs;
+            std::string err;
+            if (!ResolveRefs(doc, byPath, refs, &err)) {
+                result.error = loc.path + ": " + err;
+                return result;
+            }
+            for (const auto& r : refs)
+                if (r != loc.bundle && std::find(deps.begin(), deps.end(), r) == deps.end()) deps.push_back(r);
+            std::string text = doc.dump(1);
+            bytes = Bytes(text.begin(), text.end());
+        }
+        auto& list = bundles[loc.bundle];
+        std::string entry = loc.entry();
+        for (const auto& e : list)
+            if (e.name == entry) {
+                result.error = "two assets of " + loc.bundle + " land on the entry " + entry + " (" + loc.path + ")";
+                return result;
+            }
+        list.push_back({entry, std::move(*bytes)});
+    }
+    if (bundles.count(options.platform)) {
+        result.error = "a bundle is named like the manifest bundle: " + options.platform;
+        return result;
+    }
+
+    fs::path bundleDir = fs::path(outDir) / "Bundles";
+    size_t total = bundles.size() + 1, done = 0;
+    for (const auto& [name, entries] : bundles) {
+        fs::path target = bundleDir / name;
+        fs::create_directories(target.parent_path(), ec);
+        if (!engine::WriteBundleFile(target.string(), name, core::Util::NameBytes(name), entries)) {
+            result.error = "cannot write bundle " + name;
+            return result;
+        }
+        for (const auto& e : entries) result.entries[name].push_back(e.name);
+        if (options.progress) options.progress(++done, total, name);
+    }
+
+    result.dependencies = Closure(direct);
+    std::vector<std::pair<std::string, std::vector<std::string>>> table(result.dependencies.begin(),
+                                                                        result.dependencies.end());
+    std::string manifest = engine::AssetBundleManifest::ToJson(table);
+    fs::create_directories(bundleDir, ec);
+    if (!engine::WriteBundleFile((bundleDir / options.platform).string(), options.platform,
+                                 core::Util::NameBytes(options.platform),
+                                 {{"manifest/manifest", Bytes(manifest.begin(), manifest.end())}})) {
+        result.error = "cannot write the manifest bundle " + options.platform;
+        return result;
+    }
+    if (options.progress) options.progress(++done, total, options.platform);
+
+    std::string err;
+    if (!CopyTextFile(fs::path(contentDir) / "version.txt", fs::path(outDir) / "version.txt", true, &err) ||
+        !CopyTextFile(fs::path(contentDir) / "stage.txt", fs::path(outDir) / "stage.txt", false, &err)) {
+        result.error = err;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace kelm::tools

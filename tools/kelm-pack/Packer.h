@@ -1,0 +1,54 @@
+#pragma once
+// Turns a content project into an app folder: bundle files with their name-derived
+// prefix, and the manifest bundle holding every bundle's full dependency closure.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/AssetBundle.h"
+
+namespace kelm::tools {
+
+// Where an asset path lands: its bundle, kind and name inside the bundle.
+struct AssetLocation {
+    std::string path;    // as given, relative to the content root
+    std::string bundle;  // bundle name
+    engine::AssetKind kind = engine::AssetKind::Text;
+    std::string name;  // asset name inside the bundle
+    std::string entry() const { return engine::BundleEntryName(kind, name); }
+};
+
+// The kind an extension gives; nullopt for files the packer does not know.
+std::optional<engine::AssetKind> KindForPath(const std::string& path);
+// Bundle and asset name of an asset path; nullopt (with *error) when no bundle name can be formed.
+std::optional<AssetLocation> Locate(const std::string& path, std::string* error);
+
+struct PackOptions {
+    std::string platform = "Android";
+    // Called after each bundle is written: (done, total, bundle name).
+    std::function<void(size_t, size_t, const std::string&)> progress;
+};
+
+struct PackResult {
+    bool ok = false;
+    std::string error;
+    std::map<std::string, std::vector<std::string>> entries;       // bundle -> entry names
+    std::map<std::string, std::vector<std::string>> dependencies;  // bundle -> full closure
+    std::vector<std::string> skipped;                              // files of unknown kind
+};
+
+class Packer {
+public:
+    // The content project holds its assets under "BundleResources/"; "version.txt" and
+    // "stage.txt" beside it are copied into the app folder when present.
+    static PackResult Build(const std::string& contentDir, const std::string& outDir, const PackOptions& options);
+
+    // Full closure of every bundle from its direct dependencies: depth first, direct
+    // dependencies in name order, each name once, the bundle itself excluded.
+    static std::map<std::string, std::vector<std::string>> Closure(
+        const std::map<std::string, std::vector<std::string>>& direct);
+};
+
+}  // namespace kelm::tools

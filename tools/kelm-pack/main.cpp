@@ -1,0 +1,88 @@
+// kelm-pack: content project -> app folder with bundles and the manifest.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "kelm-pack/Packer.h"
+#include "resources/ResMgr.h"
+
+using namespace kelm;
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage:\n"
+                 "  kelm-pack build CONTENT_DIR OUT_DIR [--platform NAME]\n"
+                 "  kelm-pack name ASSET_PATH...     bundle name and asset name of each path\n"
+                 "  kelm-pack offset BUNDLE_NAME...  bundle-file offset of each name\n";
+    return 2;
+}
+
+void Progress(size_t done, size_t total, const std::string& name) {
+    if (isatty(STDOUT_FILENO)) {
+        const int width = 30;
+        int filled = total ? static_cast<int>(width * done / total) : width;
+        std::printf("\r[%s%s] %zu/%zu %-40.40s", std::string(filled, '#').c_str(),
+                    std::string(width - filled, ' ').c_str(), done, total, name.c_str());
+        if (done == total) std::printf("\n");
+        std::fflush(stdout);
+    } else {
+        std::printf("packed %zu/%zu %s\n", done, total, name.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return Usage();
+    const std::string cmd = args[0];
+    if (cmd == "build") {
+        tools::PackOptions options;
+        std::vector<std::string> pos;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--platform" && i + 1 < args.size())
+                options.platform = args[++i];
+            else
+                pos.push_back(args[i]);
+        }
+        if (pos.size() != 2 || options.platform.empty()) return Usage();
+        options.progress = Progress;
+        tools::PackResult r = tools::Packer::Build(pos[0], pos[1], options);
+        for (const auto& s : r.skipped) std::fprintf(stderr, "kelm-pack: skipped (unknown kind): %s\n", s.c_str());
+        if (!r.ok) {
+            std::fprintf(stderr, "kelm-pack: build failed: %s\n", r.error.c_str());
+            return 1;
+        }
+        std::printf("kelm-pack: %zu bundles and the manifest %s written to %s\n", r.entries.size(),
+                    options.platform.c_str(), pos[1].c_str());
+        return 0;
+    }
+    if (cmd == "name") {
+        if (args.size() < 2) return Usage();
+        int rc = 0;
+        for (size_t i = 1; i < args.size(); ++i) {
+            std::string err;
+            auto loc = tools::Locate(args[i], &err);
+            if (!loc) {
+                std::fprintf(stderr, "kelm-pack: %s\n", err.c_str());
+                rc = 1;
+                continue;
+            }
+            std::printf("%s\tbundle=%s\tasset=%s\tentry=%s\n", args[i].c_str(), loc->bundle.c_str(),
+                        loc->name.c_str(), loc->entry().c_str());
+        }
+        return rc;
+    }
+    if (cmd == "offset") {
+        if (args.size() < 2) return Usage();
+        for (size_t i = 1; i < args.size(); ++i)
+            std::printf("%s\t%d\n", args[i].c_str(), resources::ResMgr::BundleOffset(args[i]));
+        return 0;
+    }
+    return Usage();
+}
