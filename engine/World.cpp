@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "engine/WebRequestPump.h"
 
 namespace kelm::engine {
 
@@ -124,6 +125,7 @@ void World::Frame() {
     }
 
     phase_ = FramePhase::Routines;
+    WebRequestPump::Poll();  // a routine awaiting a request wakes in the frame it finished
     scheduler_.RunDue();
 
     phase_ = FramePhase::LateUpdate;
