@@ -2,6 +2,7 @@
 // Components and their moments. Every component sits on exactly one GameObject.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/ComponentType.h"
 #include "engine/Object.h"
@@ -10,6 +11,7 @@
 namespace kelm::engine {
 
 class GameObject;
+class SerializedValue;
 class Transform;
 class World;
 
@@ -55,6 +57,10 @@ public:
     virtual void OnApplicationFocus(bool focused) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Sets a field named in a template or scene, before Awake; false when the class has no
+    // field of that name (an override passes unknown names on to its base class).
+    virtual bool SetSerializedField(std::string_view name, const SerializedValue& value) { return false; }
 
 private:
     friend class GameObject;

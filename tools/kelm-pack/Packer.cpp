@@ -10,6 +10,8 @@
 
 #include "core/Util.h"
 #include "engine/Log.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Texture2D.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::tools {
@@ -102,6 +104,34 @@ bool CopyTextFile(const fs::path& from, const fs::path& to, bool trimLineEnd, st
     return true;
 }
 
+bool AddEntry(std::vector<engine::BundleEntry>& list, const std::string& bundle, const std::string& entry, Bytes bytes,
+              const std::string& path, std::string* error) {
+    for (const auto& e : list)
+        if (e.name == entry) {
+            *error = "two assets of " + bundle + " land on the entry " + entry + " (" + path + ")";
+            return false;
+        }
+    list.push_back({entry, std::move(bytes)});
+    return true;
+}
+
+// Every image also gives a sprite of the whole image: pivot in the centre, 100 pixels per unit.
+std::optional<Bytes> WholeImageSprite(const std::string& name, const Bytes& image, std::string* error) {
+    // Decoded with the runtime's own decoder, so what packs is what loads.
+    engine::Texture2D probe(1, 1, engine::TextureFormat::RGBA32, false);
+    if (!probe.LoadImage(image)) {
+        *error = "not a PNG or JPEG image the runtime can load";
+        return std::nullopt;
+    }
+    const int w = probe.width(), h = probe.height();
+    nlohmann::json sprite = {{"texture", name},
+                             {"rect", {0, 0, w, h}},
+                             {"pivot", {0.5, 0.5}},
+                             {"pixelsPerUnit", 100}};
+    std::string text = sprite.dump();
+    return Bytes(text.begin(), text.end());
+}
+
 }  // namespace
 
 std::optional<AssetKind> KindForPath(const std::string& path) {
@@ -175,42 +205,61 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
 
     // Every asset, by its lower-cased path, so references resolve case-insensitively.
     std::map<std::string, AssetLocation> byPath;
-    std::vector<std::pair<fs::path, AssetLocation>> assets;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file()) files.push_back(it->path());
-    if (ec) {
-        result.error = "cannot list " + root.string() + ": " + ec.message();
-        return result;
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        std::string rel = fs::relative(f, root).generic_string();
-        if (core::Util::IsIgnoreFile(rel)) continue;
-        if (!KindForPath(rel)) {
-            result.skipped.push_back(rel);
-            continue;
+    struct Item {
+        fs::path file;
+        AssetLocation loc;
+        bool builtin;
+    };
+    std::vector<Item> assets;
+    auto collect = [&](const fs::path& dir, bool builtin) -> bool {
+        std::vector<fs::path> files;
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_regular_file()) files.push_back(it->path());
+        if (ec) {
+            result.error = "cannot list " + dir.string() + ": " + ec.message();
+            return false;
         }
-        std::string err;
-        auto loc = Locate(rel, &err);
-        if (!loc) {
-            result.error = err;
-            return result;
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) {
+            std::string rel = fs::relative(f, dir).generic_string();
+            if (core::Util::IsIgnoreFile(rel)) continue;
+            auto kind = KindForPath(rel);
+            if (!kind) {
+                result.skipped.push_back(rel);
+                continue;
+            }
+            if (builtin) {
+                AssetLocation loc{rel, engine::Resources::kBundleName, *kind, engine::Resources::AssetNameFor(*kind, rel)};
+                assets.push_back({f, loc, true});
+                continue;
+            }
+            std::string err;
+            auto loc = Locate(rel, &err);
+            if (!loc) {
+                result.error = err;
+                return false;
+            }
+            byPath[Lower(rel)] = *loc;
+            assets.push_back({f, *loc, false});
         }
-        byPath[Lower(rel)] = *loc;
-        assets.emplace_back(f, *loc);
-    }
+        return true;
+    };
+    if (!collect(root, false)) return result;
+    fs::path builtinRoot = fs::path(contentDir) / "Resources";
+    if (fs::is_directory(builtinRoot, ec) && !collect(builtinRoot, true)) return result;
 
     std::map<std::string, std::vector<engine::BundleEntry>> bundles;
+    std::vector<engine::BundleEntry> builtinEntries;
     std::map<std::string, std::vector<std::string>> direct;
-    for (auto& [file, loc] : assets) {
+    for (auto& [file, loc, builtin] : assets) {
         auto bytes = ReadWhole(file);
         if (!bytes) {
             result.error = "cannot read " + file.string();
             return result;
         }
-        auto& deps = direct[loc.bundle];
+        std::vector<std::string> builtinDeps;
+        auto& deps = builtin ? builtinDeps : direct[loc.bundle];
         if (IsJsonKind(loc.kind)) {
             nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
             if (doc.is_discarded()) {
@@ -228,14 +277,21 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
             std::string text = doc.dump(1);
             bytes = Bytes(text.begin(), text.end());
         }
-        auto& list = bundles[loc.bundle];
-        std::string entry = loc.entry();
-        for (const auto& e : list)
-            if (e.name == entry) {
-                result.error = "two assets of " + loc.bundle + " land on the entry " + entry + " (" + loc.path + ")";
+        std::optional<Bytes> sprite;
+        if (loc.kind == AssetKind::Texture) {
+            std::string err;
+            sprite = WholeImageSprite(loc.name, *bytes, &err);
+            if (!sprite) {
+                result.error = loc.path + ": " + err;
                 return result;
             }
-        list.push_back({entry, std::move(*bytes)});
+        }
+        auto& list = builtin ? builtinEntries : bundles[loc.bundle];
+        if (!AddEntry(list, loc.bundle, loc.entry(), std::move(*bytes), loc.path, &result.error)) return result;
+        if (sprite &&
+            !AddEntry(list, loc.bundle, engine::BundleEntryName(AssetKind::Sprite, loc.name), std::move(*sprite),
+                      loc.path, &result.error))
+            return result;
     }
     if (bundles.count(options.platform)) {
         result.error = "a bundle is named like the manifest bundle: " + options.platform;
@@ -267,6 +323,16 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
         return result;
     }
     if (options.progress) options.progress(++done, total, options.platform);
+
+    if (!builtinEntries.empty()) {
+        fs::path target = fs::path(outDir) / engine::Resources::kBundleFile;
+        fs::create_directories(target.parent_path(), ec);
+        if (!engine::WriteBundleFile(target.string(), engine::Resources::kBundleName, {}, builtinEntries)) {
+            result.error = "cannot write the built-in resources";
+            return result;
+        }
+        for (const auto& e : builtinEntries) result.builtin.push_back(e.name);
+    }
 
     std::string err;
     if (!CopyTextFile(fs::path(contentDir) / "version.txt", fs::path(outDir) / "version.txt", true, &err) ||

@@ -36,13 +36,15 @@ struct PackResult {
     std::string error;
     std::map<std::string, std::vector<std::string>> entries;       // bundle -> entry names
     std::map<std::string, std::vector<std::string>> dependencies;  // bundle -> full closure
+    std::vector<std::string> builtin;                              // entries of the built-in resources
     std::vector<std::string> skipped;                              // files of unknown kind
 };
 
 class Packer {
 public:
-    // The content project holds its assets under "BundleResources/"; "version.txt" and
-    // "stage.txt" beside it are copied into the app folder when present.
+    // The content project holds its assets under "BundleResources/" and, optionally, the
+    // built-in resources under "Resources/" (one bundle "Resources/resources", no prefix);
+    // "version.txt" and "stage.txt" beside them are copied into the app folder when present.
     static PackResult Build(const std::string& contentDir, const std::string& outDir, const PackOptions& options);
 
     // Full closure of every bundle from its direct dependencies: depth first, direct

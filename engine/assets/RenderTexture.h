@@ -1,0 +1,69 @@
+#pragma once
+// A texture render code draws into. Here it is a size, a format and, while created, a CPU
+// pixel buffer that blits and copies work on.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AssetBundle.h"
+#include "engine/Math.h"
+
+namespace kelm::engine {
+
+enum class RenderTextureFormat { ARGB32, Default, ARGBHalf, ARGBFloat, RFloat, R8, Depth };
+
+const char* RenderTextureFormatName(RenderTextureFormat format);
+std::optional<RenderTextureFormat> ParseRenderTextureFormat(std::string_view name);
+
+class RenderTexture : public Asset {
+public:
+    // The pixel buffer holds one Color per pixel; larger ones are refused by Create.
+    static constexpr int kMaxSide = 16384;
+    static constexpr uint64_t kMaxPixelBytes = 256ull * 1024 * 1024;
+
+    // Not created yet: no pixels until Create.
+    RenderTexture(int width, int height, int depth, RenderTextureFormat format = RenderTextureFormat::ARGB32,
+                  std::string name = "");
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Depth buffer bits: 0, 16, 24 or 32.
+    int depth() const { return depth_; }
+    RenderTextureFormat format() const { return format_; }
+    // Changing the size or format of a created texture is refused with an error.
+    void set_width(int w);
+    void set_height(int h);
+    void set_depth(int d);
+    void set_format(RenderTextureFormat f);
+
+    // Allocates the pixel buffer, cleared to (0, 0, 0, 0); true when created (also when it
+    // already was). False with an error log for a size that is not positive or above the caps,
+    // or a depth other than 0, 16, 24, 32.
+    bool Create();
+    // Frees the pixel buffer; Create makes it again.
+    void Release();
+    bool IsCreated() const { return created_; }
+
+    // Row by row from the bottom-left; empty while not created.
+    std::vector<Color>& pixels() { return pixels_; }
+    const std::vector<Color>& pixels() const { return pixels_; }
+
+    // Bundle entry "rendertexture/<name>": {"width": 256, "height": 256, "depth": 24,
+    // "format": "ARGB32"}; depth defaults to 0 and format to ARGB32. Loaded not created.
+    static std::unique_ptr<Asset> FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
+                                                  std::string* error);
+
+private:
+    bool Changeable(const char* what) const;
+
+    int width_;
+    int height_;
+    int depth_;
+    RenderTextureFormat format_;
+    bool created_ = false;
+    std::vector<Color> pixels_;
+};
+
+}  // namespace kelm::engine

@@ -1,0 +1,62 @@
+#pragma once
+// Plays skeletal-animation data on its object. The state (animations, current animation,
+// materials in use) is built from skeletonDataAsset by Initialize; material overrides swap
+// an atlas material for another and survive re-initialisation.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/SkeletonData.h"
+
+namespace kelm::engine {
+
+class SkeletonAnimation : public Behaviour {
+    KELM_COMPONENT(SkeletonAnimation, Behaviour)
+public:
+    Ref<SkeletonData> skeletonDataAsset;
+
+    // Builds the state from skeletonDataAsset. Without overwrite an initialised component is
+    // left as it is; with it the previous state is cleared first. Without data the state is
+    // cleared and the component is not initialised (with a warning).
+    void Initialize(bool overwrite);
+    void ClearState();
+    bool initialized() const { return initialized_; }
+
+    // Of the data it was initialised from, sorted.
+    const std::vector<std::string>& animationNames() const { return animationNames_; }
+    // Empty when none plays. Setting a name the data does not have is refused with a warning.
+    const std::string& AnimationName() const { return animationName_; }
+    bool set_AnimationName(const std::string& name);
+
+    // The atlases' primary materials with the overrides applied; null where there is none.
+    std::vector<Material*> sharedMaterials() const;
+
+    // Replaces `source` by `replacement`, which the component then owns and destroys when it
+    // is replaced or removed, or with the component. Returns the replacement.
+    Material* SetMaterialOverride(Material* source, std::unique_ptr<Material> replacement);
+    // The same with a replacement the caller keeps; null removes the override.
+    void SetMaterialOverride(Material* source, Material* replacement);
+    // Destroys the replacement when the component owned it.
+    void RemoveMaterialOverride(Material* source);
+    // Null without an override, or when the replacement is gone.
+    Material* GetMaterialOverride(const Material* source) const;
+    // Source material instance id -> replacement.
+    const std::map<InstanceId, Ref<Material>>& CustomMaterialOverride() const { return overrides_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool initialized_ = false;
+    std::vector<std::string> animationNames_;
+    std::string animationName_;
+    std::vector<Ref<Material>> atlasMaterials_;
+    std::map<InstanceId, Ref<Material>> overrides_;
+    std::map<InstanceId, std::unique_ptr<Material>> owned_;  // by source id
+};
+
+}  // namespace kelm::engine

@@ -1,0 +1,53 @@
+#pragma once
+// Skeletal-animation data: the skeleton as exported (kept as raw JSON), the atlases its
+// attachments are drawn from, each with its primary material, and a scale.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/AssetBundle.h"
+#include "engine/Ref.h"
+#include "engine/assets/Material.h"
+
+namespace kelm::engine {
+
+class SkeletonData : public Asset {
+public:
+    class Atlas {
+    public:
+        Atlas(std::string name, Material* material) : name_(std::move(name)), material_(material) {}
+        const std::string& name() const { return name_; }
+        // Null when the material did not resolve or is gone.
+        Material* material() const { return material_.Get(); }
+
+    private:
+        std::string name_;
+        Ref<Material> material_;
+    };
+
+    SkeletonData(std::string name, nlohmann::json skeleton, std::vector<Atlas> atlases, float scale);
+
+    const nlohmann::json& skeletonJson() const { return skeleton_; }
+    const std::vector<Atlas>& atlases() const { return atlases_; }
+    float scale() const { return scale_; }
+    // Keys of the skeleton's "animations" object, sorted; empty when it has none.
+    std::vector<std::string> animationNames() const;
+
+    // Bundle entry "skeleton/<name>":
+    //   {"skeleton": {...}, "atlases": [{"name": "hero", "material": {"$asset": [bundle, "material", name]}}],
+    //    "scale": 1}
+    // "skeleton" must be an object; "atlases" defaults to none and "scale" to 1 (positive).
+    // A material that does not resolve is left null with a warning.
+    static std::unique_ptr<Asset> FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
+                                                  std::string* error);
+
+private:
+    nlohmann::json skeleton_;
+    std::vector<Atlas> atlases_;
+    float scale_;
+};
+
+}  // namespace kelm::engine

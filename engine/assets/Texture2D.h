@@ -1,0 +1,77 @@
+#pragma once
+// A texture with CPU pixels: every mip level is kept as RGBA32, whatever the declared
+// format; writes are reduced to what the format can hold (RGB24 drops alpha, Alpha8 keeps
+// only alpha), so reads give what a real texture of that format would.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AssetBundle.h"
+#include "engine/Math.h"
+
+namespace kelm::engine {
+
+enum class TextureFormat { Alpha8, RGB24, RGBA32 };
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Repeat, Clamp, Mirror };
+
+class Texture2D : public Asset {
+public:
+    // Larger images or textures are refused: per side, and for the whole RGBA32 pixel buffer.
+    static constexpr int kMaxSide = 16384;
+    static constexpr uint64_t kMaxPixelBytes = 256ull * 1024 * 1024;
+
+    // Every pixel (0, 0, 0, 0) as the format holds it: clear, or opaque black for RGB24. A
+    // size that is not positive or is above the caps gives an empty 0x0 texture (no mip
+    // levels) and an error log.
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true,
+              std::string name = "");
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+    int mipmapCount() const { return static_cast<int>(mips_.size()); }
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+    int anisoLevel = 1;
+
+    // Decodes PNG or JPEG bytes and takes the image's size (the mip chain is kept or not,
+    // as it was; the format becomes RGBA32 for images with alpha, RGB24 otherwise).
+    // False, with the texture unchanged, for a bad image or one above the caps.
+    bool LoadImage(const Bytes& bytes);
+
+    // Coordinates outside the level follow wrapMode, as sampling would.
+    Color GetPixel(int x, int y, int mipLevel = 0) const;
+    // Outside the level: ignored with a warning.
+    void SetPixel(int x, int y, const Color& color, int mipLevel = 0);
+    // Row by row from the bottom-left; empty for a level the texture does not have.
+    std::vector<Color32> GetPixels32(int mipLevel = 0) const;
+    // Needs exactly width*height colours of that level; false with an error log otherwise.
+    bool SetPixels32(const std::vector<Color32>& colors, int mipLevel = 0);
+
+    // Rebuilds levels 1.. from level 0 with a 2x2 box filter when asked and there is a chain.
+    void Apply(bool updateMipmaps = true);
+
+    // Bundle entry "texture/<name>": the raw PNG or JPEG bytes; Bilinear, Repeat, one level.
+    static std::unique_ptr<Asset> FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
+                                                  std::string* error);
+
+    // Levels a chain would have for a size: floor(log2(max side)) + 1.
+    static int MipCountFor(int width, int height);
+
+private:
+    Color32 ToFormat(Color32 c) const;
+    int LevelWidth(int level) const;
+    int LevelHeight(int level) const;
+    void Allocate(int width, int height, int levels);
+
+    int width_ = 0;
+    int height_ = 0;
+    TextureFormat format_;
+    bool mipChain_;
+    std::vector<std::vector<Color32>> mips_;
+};
+
+}  // namespace kelm::engine
