@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,19 +49,20 @@ void RunCheck(benchmark::State& state, size_t waiting) {
     kelm::engine::World world(&clock);
     bool first = true;
     for (auto _ : state) {
-        state.PauseTiming();
         if (!first && BundleRef::WaitingDisposeBundle.size() != waiting - due) {
             state.SkipWithError("the check did not unload exactly the due bundles");
             break;
         }
         first = false;
         Fill(clock, waiting, due);
-        // A long fill leaves a reschedule pending that the next system call (the timer's
-        // own) would take inside the timed region; take it here instead.
+        // A long fill leaves a reschedule pending; take it before the clock starts.
         sched_yield();
-        state.ResumeTiming();
-
+        // Only the check is timed, by hand: pausing the benchmark's own timer costs more
+        // than the check itself and would drown the comparison.
+        auto start = std::chrono::steady_clock::now();
         ResMgr::CheckExpiredBundle(false);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     if (BundleRef::WaitingDisposeBundle.size() != waiting - due)
         state.SkipWithError("the check did not unload exactly the due bundles");
@@ -72,8 +74,8 @@ void BM_CheckExpiredBundle_Baseline(benchmark::State& state) { RunCheck(state, 1
 
 // The table is rebuilt outside the timed region every iteration, so the count is fixed:
 // timed time alone would ask for far more rebuilds than a run can afford.
-BENCHMARK(BM_CheckExpiredBundle)->Arg(10)->Iterations(1000);
-BENCHMARK(BM_CheckExpiredBundle_Baseline)->Arg(10)->Iterations(1000);
+BENCHMARK(BM_CheckExpiredBundle)->Arg(10)->Iterations(1000)->UseManualTime();
+BENCHMARK(BM_CheckExpiredBundle_Baseline)->Arg(10)->Iterations(1000)->UseManualTime();
 
 }  // namespace
 
