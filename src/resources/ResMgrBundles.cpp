@@ -38,9 +38,6 @@ Ref<AssetBundleManifest> manifest;
 std::map<std::string, std::vector<std::string>> depsHeld;
 std::unordered_map<std::string, std::shared_ptr<AssetBundleCreateRequest>> inFlight;
 
-// The asset loaders register their sprite-atlas request handler here once they exist.
-void RegisterSpriteAtlasRequestHandler() {}
-
 void RecordUser(const std::string& bundleName, const std::string& refBy, bool refByBundle) {
     if (refByBundle)
         BundleRef::RefByBundle(bundleName, refBy);
@@ -155,7 +152,7 @@ ResMgr& ResMgr::Instance() {
 }
 
 void ResMgr::Init() {
-    RegisterSpriteAtlasRequestHandler();
+    RegisterAtlasHandler();  // once more at every start, as the engine keeps earlier ones
     Clear();
     preloadManifest();
 }
@@ -163,7 +160,7 @@ void ResMgr::Init() {
 void ResMgr::Clear() {
     LoadedBundles = {};
     depsHeld = {};
-    // The asset caches of the loaders are replaced here as well once they exist.
+    ClearAssetCaches();
 }
 
 void ResMgr::preloadManifest() {
