@@ -1,6 +1,7 @@
 #include "engine/AssetBundle.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +49,36 @@ std::map<AssetKind, AssetBundle::AssetFactory>& Factories() {
 
 // Reads in chunks rather than trusting the stored size, so a damaged size cannot
 // cause a huge allocation; a short or corrupt entry is reported through `error`.
+// Deflated entries whose sizes and CRC the directory states are inflated in one call
+// into a buffer of the stated size; anything unusual returns nothing and the caller
+// takes the general (chunked) path, which reports the error.
+std::optional<Bytes> ReadDeflated(zip_t* archive, zip_uint64_t index, const zip_stat_t& st) {
+    constexpr zip_uint64_t kMaxFastEntry = zip_uint64_t{256} << 20;
+    const zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if ((st.valid & need) != need || st.comp_method != ZIP_CM_DEFLATE || st.size == 0 || st.size > kMaxFastEntry ||
+        st.comp_size > kMaxFastEntry || (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE))
+        return std::nullopt;
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (!file) return std::nullopt;
+    Bytes packed(static_cast<size_t>(st.comp_size));
+    zip_int64_t n = zip_fread(file, packed.data(), packed.size());
+    zip_fclose(file);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.comp_size) return std::nullopt;
+    Bytes out(static_cast<size_t>(st.size));
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return std::nullopt;
+    zs.next_in = packed.data();
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&zs, Z_FINISH);
+    bool whole = rc == Z_STREAM_END && zs.total_out == st.size;
+    inflateEnd(&zs);
+    if (!whole) return std::nullopt;
+    if (crc32(0L, out.data(), static_cast<uInt>(out.size())) != st.crc) return std::nullopt;
+    return out;
+}
+
 std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* error) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -55,6 +86,7 @@ std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* 
         *error = zip_strerror(archive);
         return std::nullopt;
     }
+    if (auto fast = ReadDeflated(archive, index, st)) return fast;
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
         *error = zip_strerror(archive);

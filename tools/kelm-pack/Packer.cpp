@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <zip.h>
 
 #include "core/Util.h"
 #include "engine/Log.h"
@@ -132,7 +134,149 @@ std::optional<Bytes> WholeImageSprite(const std::string& name, const Bytes& imag
     return Bytes(text.begin(), text.end());
 }
 
+// ---- the Lua network archive ----
+
+// DOS date of 1980-01-01, 00:00, as the bundle writer stamps its entries: equal input
+// gives equal bytes.
+constexpr zip_uint16_t kLuaEntryDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kLuaEntryDosTime = 0;
+// End-of-central-directory record alone: libzip writes nothing for an archive without
+// entries.
+const Bytes kEmptyZip = {0x50, 0x4B, 0x05, 0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct LuaFile {
+    std::string name;
+    Bytes bytes;
+};
+
+std::string ZipErrorText(zip_error_t* error) {
+    std::string text = zip_error_strerror(error);
+    zip_error_fini(error);
+    return text;
+}
+
+// The zip in memory. Buffer sources have a known size, so libzip puts the sizes into
+// each local header (written again after the data) and needs no data descriptor.
+std::optional<Bytes> ZipInMemory(const std::vector<LuaFile>& files, std::string* error) {
+    if (files.empty()) return kEmptyZip;
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!buffer) {
+        *error = "cannot start the Lua archive: " + ZipErrorText(&ze);
+        return std::nullopt;
+    }
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
+    if (!archive) {
+        zip_source_free(buffer);
+        *error = "cannot start the Lua archive: " + ZipErrorText(&ze);
+        return std::nullopt;
+    }
+    zip_error_fini(&ze);
+    // Kept past zip_close, which writes into it and then lets go of the archive's reference.
+    zip_source_keep(buffer);
+    std::unique_ptr<zip_source_t, void (*)(zip_source_t*)> hold(buffer, zip_source_free);
+
+    for (const auto& f : files) {
+        zip_source_t* src = zip_source_buffer(archive, f.bytes.data(), f.bytes.size(), 0);
+        const zip_int64_t index = src ? zip_file_add(archive, f.name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (src) zip_source_free(src);
+            *error = "cannot add " + f.name + " to the Lua archive: " + zip_strerror(archive);
+            zip_discard(archive);
+            return std::nullopt;
+        }
+        const auto i = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 0) != 0 ||
+            zip_file_set_dostime(archive, i, kLuaEntryDosTime, kLuaEntryDosDate, 0) != 0) {
+            *error = "cannot set up " + f.name + " in the Lua archive: " + zip_strerror(archive);
+            zip_discard(archive);
+            return std::nullopt;
+        }
+    }
+    if (zip_close(archive) != 0) {
+        *error = std::string("cannot finish the Lua archive: ") + zip_strerror(archive);
+        zip_discard(archive);
+        return std::nullopt;
+    }
+
+    if (zip_source_open(buffer) != 0) {
+        *error = std::string("cannot read back the Lua archive: ") + zip_error_strerror(zip_source_error(buffer));
+        return std::nullopt;
+    }
+    Bytes out;
+    uint8_t chunk[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
+        if (n < 0) {
+            *error = std::string("cannot read back the Lua archive: ") + zip_error_strerror(zip_source_error(buffer));
+            zip_source_close(buffer);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    zip_source_close(buffer);
+    return out;
+}
+
 }  // namespace
+
+bool Packer::WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
+                             std::vector<std::string>* entries, std::string* error) {
+    const fs::path content(contentDir);
+    const fs::path root = content / "Lua";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return true;
+
+    std::vector<fs::path> paths;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file()) paths.push_back(it->path());
+    if (ec) {
+        *error = "cannot list " + root.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<LuaFile> files;
+    for (const auto& p : paths) {
+        std::string name = fs::relative(p, content).generic_string();
+        if (core::Util::IsIgnoreFile(name)) continue;
+        // The client refuses larger entries; better to stop here than ship them.
+        const auto size = fs::file_size(p, ec);
+        if (ec) {
+            *error = "cannot read " + p.string() + ": " + ec.message();
+            return false;
+        }
+        if (size > ResMgr::kMaxLuaZipEntry) {
+            *error = name + " has " + std::to_string(size) + " bytes; the client reads at most " +
+                     std::to_string(ResMgr::kMaxLuaZipEntry) + " per entry of the Lua archive";
+            return false;
+        }
+        auto bytes = ReadWhole(p);
+        if (!bytes) {
+            *error = "cannot read " + p.string();
+            return false;
+        }
+        files.push_back({std::move(name), std::move(*bytes)});
+    }
+
+    auto zip = ZipInMemory(files, error);
+    if (!zip) return false;
+    const fs::path target = fs::path(outDir) / ResMgr::kLuaNetArchive;
+    try {
+        core::Util::WriteFile(target.string(), core::Util::Escape(*zip));
+    } catch (const std::exception& e) {
+        *error = "cannot write " + target.string() + ": " + e.what();
+        return false;
+    }
+    if (entries) {
+        entries->clear();
+        for (const auto& f : files) entries->push_back(f.name);
+    }
+    return true;
+}
 
 std::optional<AssetKind> KindForPath(const std::string& path) {
     static const std::map<std::string, AssetKind> table = {
@@ -340,6 +484,7 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
         result.error = err;
         return result;
     }
+    if (!WriteLuaArchive(contentDir, outDir, &result.luaArchive, &result.error)) return result;
     result.ok = true;
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a content project into an app folder: bundle files with their name-derived
-// prefix, and the manifest bundle holding every bundle's full dependency closure.
+// prefix, the manifest bundle holding every bundle's full dependency closure, and the
+// Lua network archive.
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,6 +39,7 @@ struct PackResult {
     std::map<std::string, std::vector<std::string>> dependencies;  // bundle -> full closure
     std::vector<std::string> builtin;                              // entries of the built-in resources
     std::vector<std::string> skipped;                              // files of unknown kind
+    std::vector<std::string> luaArchive;                           // entries of Lua/clientNet.zip, in order
 };
 
 class Packer {
@@ -45,12 +47,24 @@ public:
     // The content project holds its assets under "BundleResources/" and, optionally, the
     // built-in resources under "Resources/" (one bundle "Resources/resources", no prefix);
     // "version.txt" and "stage.txt" beside them are copied into the app folder when present.
+    // The files under an optional "Lua/" beside them go into the Lua network archive
+    // "Lua/clientNet.zip" (see WriteLuaArchive).
     static PackResult Build(const std::string& contentDir, const std::string& outDir, const PackOptions& options);
 
     // Full closure of every bundle from its direct dependencies: depth first, direct
     // dependencies in name order, each name once, the bundle itself excluded.
     static std::map<std::string, std::vector<std::string>> Closure(
         const std::map<std::string, std::vector<std::string>>& direct);
+
+    // The Lua network archive of contentDir's "Lua/" folder, written to outDir +
+    // "/Lua/clientNet.zip": every file the packing filter (Util::IsIgnoreFile) lets
+    // through, named by its path from contentDir ("Lua/..."), in path order, deflated, at a fixed time, each stating its sizes in its local header;
+    // the whole zip escaped (Util::Escape) and written atomically. No "Lua/" folder: no
+    // archive, true. False with *error when a file cannot be read or exceeds what the
+    // client reads (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old
+    // archive then stays.
+    static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
+                                std::vector<std::string>* entries, std::string* error);
 };
 
 }  // namespace kelm::tools
