@@ -21,6 +21,7 @@
 
 #include "core/PathGuard.h"
 #include "engine/ByteStream.h"
+#include "engine/lua/LuaValue.h"
 
 namespace kelm::core {
 
@@ -112,6 +113,13 @@ public:
     // answer of length 0 ("no transform"), gives the input back unchanged.
     static engine::Bytes Escape(std::span<const uint8_t> content);
     static engine::Bytes Strip(std::span<const uint8_t> content);
+
+    // ---- Lua (UtilLua.cpp) ----
+    // Calls the function at the dotted path func inside the table the module luaPath
+    // imports, with exactly args; null when the path leads nowhere or the call returns
+    // nothing. A module that is no table logs "Assert Failed! ..." and throws.
+    static std::optional<engine::lua::LuaResults> CallMethod(const std::string& luaPath, const std::string& func,
+                                                             const engine::lua::LuaResults& args);
 };
 
 }  // namespace kelm::core

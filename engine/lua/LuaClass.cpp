@@ -1,0 +1,727 @@
+#include "engine/lua/LuaClass.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace kelm::engine::lua {
+
+namespace detail {
+
+namespace {
+
+// Marks the metatables of exported instances.
+const char kBoxKey = 0;
+
+std::string NumberText(lua_Number d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, LUA_NUMBER_FMT, d);
+    return buf;
+}
+
+// ---- errors raised after the body is gone ----
+
+struct PendingError {
+    std::string message;
+    bool addWhere = false;
+};
+
+PendingError& Pending() {
+    thread_local PendingError pending;
+    return pending;
+}
+
+// ---- overload choice ----
+
+std::string CountText(const OverloadSet& set) {
+    const int shift = set.kind == SiteKind::Method ? 1 : 0;
+    std::vector<std::string> counts;
+    for (const auto& o : set.overloads) {
+        std::string c = std::to_string(o->minArgs - shift);
+        if (o->maxArgs != o->minArgs) c += " to " + std::to_string(o->maxArgs - shift);
+        if (std::find(counts.begin(), counts.end(), c) == counts.end()) counts.push_back(c);
+    }
+    std::string out;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (i > 0) out += i + 1 == counts.size() ? " or " : ", ";
+        out += counts[i];
+    }
+    return out;
+}
+
+std::string ArgTypes(lua_State* L, int first, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) out += ", ";
+        out += TypeNameAt(L, first + i);
+    }
+    return out;
+}
+
+int Dispatch(lua_State* L, const OverloadSet& set) {
+    if (set.unary) lua_settop(L, 1);
+    const int n = std::max(0, lua_gettop(L) - set.base + 1);
+    const bool method = set.kind == SiteKind::Method;
+    const Site site{&set.name, set.kind};
+    if (method && n == 0)
+        throw LuaException("bad self to '" + set.name + "' (no object; call it with a colon: obj:" + set.name +
+                           "(...))");
+    // obj.Method(x) instead of obj:Method(x) shifts every argument; name that first.
+    if (method && !ToBox(L, 1))
+        throw LuaException("bad self to '" + set.name + "' (" + set.owner + " expected, got " + TypeNameAt(L, 1) + ")");
+
+    const Callable* best = nullptr;
+    int candidates = 0;
+    for (const auto& o : set.overloads) {
+        if (n < o->minArgs || n > o->maxArgs) continue;
+        ++candidates;
+        if (!best) best = o.get();
+    }
+    if (set.equality && (candidates == 0 || (candidates == 1 && best->Score(L, set.base) == 0))) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    if (candidates == 0) {
+        throw LuaException("wrong number of arguments to '" + set.name + "' (" + CountText(set) + " expected, got " +
+                           std::to_string(n - (method ? 1 : 0)) + ")");
+    }
+    if (candidates > 1) {
+        // By types: Lua integers against floats count, the first registered wins a tie.
+        best = nullptr;
+        int bestScore = 0;
+        for (const auto& o : set.overloads) {
+            if (n < o->minArgs || n > o->maxArgs) continue;
+            const int score = o->Score(L, set.base);
+            if (score > bestScore) {
+                bestScore = score;
+                best = o.get();
+            }
+        }
+        if (!best && set.equality) {
+            lua_pushboolean(L, 0);
+            return 1;
+        }
+        if (!best) {
+            const int skip = method ? 1 : 0;
+            throw LuaException("no overload of '" + set.name + "' takes (" +
+                               ArgTypes(L, set.base + skip, n - skip) + ")");
+        }
+    }
+    return best->Call(L, set.base, site);
+}
+
+int InvokeSet(lua_State* L) {
+    return Dispatch(L, *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1))));
+}
+
+Box* CheckedBox(lua_State* L, int idx) {
+    Box* box = ToBox(L, idx);
+    if (!box) Expected(L, idx, "exported object");
+    if (box->cls->hostObject && !box->object.Get())
+        throw LuaException("attempt to use a destroyed " + box->cls->name);
+    return box;
+}
+
+// Finds `key` (at index 2) in the members of the class chain; leaves it at the top.
+int FindMember(lua_State* L, const ClassInfo* cls) {
+    for (const ClassInfo* c = cls; c; c = c->base) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c->members);
+        lua_pushvalue(L, 2);
+        const int t = lua_rawget(L, -2);
+        if (t != LUA_TNIL) {
+            lua_remove(L, -2);
+            return t;
+        }
+        lua_pop(L, 2);
+    }
+    return LUA_TNIL;
+}
+
+int InstanceIndex(lua_State* L) {
+    Box* box = CheckedBox(L, 1);
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CheckStack(L, 4);
+    const int t = FindMember(L, box->cls);
+    if (t == LUA_TLIGHTUSERDATA) {
+        const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+        if (!p->getter) throw LuaException("property '" + p->name + "' of " + box->cls->name + " cannot be read");
+        lua_settop(L, 2);
+        return p->getter->Call(L, 1, Site{&p->name, SiteKind::Getter});
+    }
+    if (t == LUA_TNIL) lua_pushnil(L);
+    return 1;
+}
+
+int InstanceNewIndex(lua_State* L) {
+    Box* box = CheckedBox(L, 1);
+    if (lua_type(L, 2) != LUA_TSTRING)
+        throw LuaException("attempt to set a " + TypeNameAt(L, 2) + " key on " + box->cls->name);
+    CheckStack(L, 4);
+    const std::string key = lua_tostring(L, 2);
+    const int t = FindMember(L, box->cls);
+    if (t == LUA_TLIGHTUSERDATA) {
+        const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+        if (!p->setter) throw LuaException("property '" + key + "' of " + box->cls->name + " is read-only");
+        lua_settop(L, 3);
+        lua_remove(L, 2);
+        p->setter->Call(L, 1, Site{&p->name, SiteKind::Setter});
+        return 0;
+    }
+    if (t == LUA_TFUNCTION) throw LuaException("cannot assign to method '" + key + "' of " + box->cls->name);
+    throw LuaException("attempt to set unknown member '" + key + "' of " + box->cls->name);
+}
+
+int InstanceEq(lua_State* L) {
+    const Box* a = ToBox(L, 1);
+    const Box* b = ToBox(L, 2);
+    bool same = false;
+    if (a && b) {
+        if (a->cls->hostObject && b->cls->hostObject)
+            same = a->object.id() == b->object.id();
+        else if (!a->cls->hostObject && !b->cls->hostObject)
+            same = a->ptr == b->ptr;
+    }
+    lua_pushboolean(L, same ? 1 : 0);
+    return 1;
+}
+
+int InstanceToString(lua_State* L) {
+    const Box* box = ToBox(L, 1);
+    if (!box) Expected(L, 1, "exported object");
+    std::string text;
+    if (box->cls->hostObject) {
+        text = box->object.Get() ? box->cls->name + " (" + std::to_string(box->object.id()) + ")"
+                                 : box->cls->name + " (destroyed)";
+    } else {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%p", box->ptr);
+        text = box->cls->name + ": " + buf;
+    }
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+// No C++ exception can leave here: releasing a box only drops handles.
+int InstanceGc(lua_State* L) {
+    auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+    if (box && box->cls) {
+        box->owner.reset();
+        box->object.Reset();
+        box->cls = nullptr;
+    }
+    return 0;
+}
+
+const ClassInfo* UpvalueClass(lua_State* L) {
+    return static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+int StaticIndex(lua_State* L) {
+    const ClassInfo* cls = UpvalueClass(L);
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CheckStack(L, 4);
+    for (const ClassInfo* c = cls; c; c = c->base) {
+        if (c != cls && c->classTable != LUA_NOREF) {
+            // Statics of a base are reachable through the derived class table.
+            lua_rawgeti(L, LUA_REGISTRYINDEX, c->classTable);
+            lua_pushvalue(L, 2);
+            if (lua_rawget(L, -2) != LUA_TNIL) return 1;
+            lua_pop(L, 2);
+        }
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c->statics);
+        lua_pushvalue(L, 2);
+        if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
+            const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+            if (!p->getter) throw LuaException("static property '" + p->name + "' of " + c->name + " cannot be read");
+            lua_settop(L, 2);
+            return p->getter->Call(L, 3, Site{&p->name, SiteKind::StaticGetter});
+        }
+        lua_pop(L, 2);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+    const ClassInfo* cls = UpvalueClass(L);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        CheckStack(L, 4);
+        for (const ClassInfo* c = cls; c; c = c->base) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, c->statics);
+            lua_pushvalue(L, 2);
+            if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
+                const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+                if (!p->setter) throw LuaException("static property '" + p->name + "' of " + c->name + " is read-only");
+                lua_settop(L, 3);
+                lua_remove(L, 1);
+                lua_remove(L, 1);
+                p->setter->Call(L, 1, Site{&p->name, SiteKind::StaticSetter});
+                return 0;
+            }
+            lua_pop(L, 2);
+        }
+    }
+    // Scripts may add their own members to a class table.
+    if (lua_isnil(L, 2)) throw LuaException("table index is nil");
+    if (lua_type(L, 2) == LUA_TNUMBER && !lua_isinteger(L, 2) && std::isnan(lua_tonumber(L, 2)))
+        throw LuaException("table index is NaN");
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+// Calls the constructors through the same dispatch as any overload set.
+int ConstructorCall(lua_State* L) {
+    const ClassInfo* cls = UpvalueClass(L);
+    if (!cls->constructors) throw LuaException(cls->name + " cannot be constructed from Lua");
+    return Dispatch(L, *cls->constructors);
+}
+
+void RawSetField(lua_State* L, int table, const char* key, lua_CFunction fn, const void* upvalue = nullptr) {
+    table = lua_absindex(L, table);
+    lua_pushstring(L, key);
+    if (upvalue) {
+        lua_pushlightuserdata(L, const_cast<void*>(upvalue));
+        lua_pushcclosure(L, fn, 1);
+    } else {
+        lua_pushcfunction(L, fn);
+    }
+    lua_rawset(L, table);
+}
+
+bool ForbiddenMeta(const std::string& event) {
+    return event == "__index" || event == "__newindex" || event == "__gc" || event == "__metatable" ||
+           event == "__name" || event == "__mode";
+}
+
+const ClassInfo* DynamicClass(EnvCore& core, Object* o) {
+    const std::type_index type = typeid(*o);
+    if (auto it = core.dynamicClasses.find(type); it != core.dynamicClasses.end()) return it->second;
+    const ClassInfo* found = nullptr;
+    if (auto it = core.classes.find(type); it != core.classes.end() && it->second->hostObject) {
+        found = it->second.get();
+    } else {
+        // The most derived exported class the object is an instance of.
+        for (const auto& [t, c] : core.classes)
+            if (c->hostObject && c->isInstance && c->isInstance(o) && (!found || c->depth > found->depth))
+                found = c.get();
+    }
+    if (!found) throw LuaException("cannot pass a " + CppName(typeid(*o)) + " to Lua: its class is not exported");
+    core.dynamicClasses.emplace(type, found);
+    return found;
+}
+
+}  // namespace
+
+// ---- messages ------------------------------------------------------------------
+
+std::string CppName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && name) ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+std::string TypeNameAt(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TNONE) return "no value";
+    if (const Box* box = ToBox(L, idx)) {
+        if (box->cls->hostObject && !box->object.Get()) return "destroyed " + box->cls->name;
+        return box->cls->name;
+    }
+    return luaL_typename(L, idx);
+}
+
+void Expected(lua_State* L, int idx, std::string_view what) {
+    throw TypeMismatch(std::string(what) + " expected, got " + TypeNameAt(L, idx));
+}
+
+void NotInteger(lua_State* L, int idx, const char* typeName) {
+    const lua_Number d = lua_tonumber(L, idx);
+    if (std::isfinite(d) && std::floor(d) == d)
+        throw TypeMismatch("number " + NumberText(d) + " is out of range for " + typeName);
+    throw TypeMismatch("number has no integer representation");
+}
+
+void CheckStack(lua_State* L, int slots) {
+    if (!lua_checkstack(L, slots)) throw LuaException("Lua stack overflow");
+}
+
+void ThrowArgError(const Site& site, int param, const TypeMismatch& e) {
+    const std::string& name = *site.name;
+    std::string where;
+    switch (site.kind) {
+        case SiteKind::Method:
+        case SiteKind::Getter:
+        case SiteKind::Setter:
+            if (param == 0) {
+                if (e.destroyed()) throw LuaException(e.message());
+                where = "bad self to '" + name + "'";
+            } else if (site.kind == SiteKind::Setter) {
+                where = "bad value for '" + name + "'";
+            } else {
+                where = "bad argument #" + std::to_string(param) + " to '" + name + "'";
+            }
+            break;
+        case SiteKind::StaticSetter:
+            where = "bad value for '" + name + "'";
+            break;
+        default:
+            where = "bad argument #" + std::to_string(param + 1) + " to '" + name + "'";
+            break;
+    }
+    throw LuaException(where + " (" + e.message() + ")");
+}
+
+// ---- exception barrier ------------------------------------------------------------
+
+void StoreError(std::string_view message, bool addWhere) noexcept {
+    PendingError& p = Pending();
+    p.message.assign(message.data(), message.size());
+    p.addWhere = addWhere;
+}
+
+int RaiseStored(lua_State* L) {
+    // Nothing with a destructor lives in this frame: the longjmp skips no C++ code.
+    const PendingError& p = Pending();
+    if (p.addWhere) {
+        luaL_where(L, 1);
+        lua_pushlstring(L, p.message.data(), p.message.size());
+        lua_concat(L, 2);
+    } else {
+        lua_pushlstring(L, p.message.data(), p.message.size());
+    }
+    return lua_error(L);
+}
+
+// ---- userdata -------------------------------------------------------------------
+
+Box* ToBox(lua_State* L, int idx) noexcept {
+    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
+    if (!lua_checkstack(L, 2) || !lua_getmetatable(L, idx)) return nullptr;
+    lua_rawgetp(L, -1, &kBoxKey);
+    const bool ours = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    if (!ours) return nullptr;
+    auto* box = static_cast<Box*>(lua_touserdata(L, idx));
+    return box->cls ? box : nullptr;
+}
+
+void* CastTo(const Box* box, const ClassInfo* target) {
+    if (box->cls->hostObject) return nullptr;
+    void* p = box->ptr;
+    for (const ClassInfo* c = box->cls; c; c = c->base) {
+        if (c == target) return p;
+        if (!c->upcast) return nullptr;
+        p = c->upcast(p);
+    }
+    return nullptr;
+}
+
+void PushObject(lua_State* L, Object* object) {
+    if (!object || !object->IsAlive()) {
+        lua_pushnil(L);
+        return;
+    }
+    EnvCore& core = CoreOf(L);
+    CheckStack(L, 4);
+    const lua_Integer id = object->GetInstanceID();
+    // One userdata per live object while Lua keeps it, so objects work as table keys.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.objectCache);
+    if (lua_rawgeti(L, -1, id) == LUA_TUSERDATA) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    const ClassInfo* cls = DynamicClass(core, object);
+    void* mem = lua_newuserdata(L, sizeof(Box));
+    new (mem) Box{cls, nullptr, nullptr, Ref<Object>(object)};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, -3, id);
+    lua_remove(L, -2);
+}
+
+void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner) {
+    if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
+    CheckStack(L, 2);
+    void* mem = lua_newuserdata(L, sizeof(Box));
+    new (mem) Box{cls, ptr, std::move(owner), {}};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
+    lua_setmetatable(L, -2);
+}
+
+// ---- classes --------------------------------------------------------------------
+
+ClassInfo* FindClass(EnvCore& core, std::type_index type) {
+    auto it = core.classes.find(type);
+    return it == core.classes.end() ? nullptr : it->second.get();
+}
+
+ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view name, bool hostObject, ClassInfo* base,
+                         void* (*upcast)(void*), bool (*isInstance)(const Object*), bool hidden) {
+    EnvCore& core = CoreOf(L);
+    if (ClassInfo* existing = FindClass(core, type)) {
+        if (existing->name != name)
+            Log::WarningF("Lua class {0} is already exported as {1}; keeping {1}", std::string(name), existing->name);
+        return existing;
+    }
+    CheckStack(L, 8);
+    auto owned = std::make_unique<ClassInfo>(type);
+    ClassInfo* c = owned.get();
+    c->name = std::string(name);
+    c->base = base;
+    c->depth = base ? base->depth + 1 : 0;
+    c->upcast = base ? upcast : nullptr;
+    c->hostObject = hostObject;
+    c->isInstance = isInstance;
+
+    lua_newtable(L);
+    c->members = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    c->statics = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    lua_newtable(L);
+    if (base) {
+        // Metamethods of the base (arithmetic, __eq, __tostring) carry over.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, base->metatable);
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, -5);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, c->name.c_str());
+    lua_setfield(L, -2, "__name");
+    lua_pushstring(L, c->name.c_str());
+    lua_setfield(L, -2, "__metatable");  // scripts cannot reach __gc
+    RawSetField(L, -1, "__index", &Exported<&InstanceIndex>);
+    RawSetField(L, -1, "__newindex", &Exported<&InstanceNewIndex>);
+    RawSetField(L, -1, "__gc", &InstanceGc);
+    if (!base) {
+        RawSetField(L, -1, "__eq", &Exported<&InstanceEq>);
+        RawSetField(L, -1, "__tostring", &Exported<&InstanceToString>);
+    }
+    lua_pushboolean(L, 1);
+    lua_rawsetp(L, -2, &kBoxKey);
+    c->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    if (!hidden) {
+        lua_newtable(L);
+        lua_newtable(L);
+        RawSetField(L, -1, "__index", &Exported<&StaticIndex>, c);
+        RawSetField(L, -1, "__newindex", &Exported<&StaticNewIndex>, c);
+        RawSetField(L, -1, "__call", &Exported<&ConstructorCall>, c);
+        lua_pushstring(L, c->name.c_str());
+        lua_setfield(L, -2, "__name");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        c->classTable = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        lua_pushstring(L, c->name.c_str());
+        if (lua_rawget(L, -2) != LUA_TNIL) Log::WarningF("Lua class {0} replaces a global of that name", c->name);
+        lua_pop(L, 2);
+        PlaceGlobal(L, c->name);
+    }
+    core.classes.emplace(type, std::move(owned));
+    if (hostObject) core.dynamicClasses.clear();
+    return c;
+}
+
+void AddFunction(lua_State* L, ClassInfo* c, SiteKind kind, std::string_view name, std::unique_ptr<Callable> fn) {
+    EnvCore& core = CoreOf(L);
+    const std::string key(name);
+    OverloadSet* set = nullptr;
+    std::unordered_map<std::string, OverloadSet*>* sets = nullptr;
+    switch (kind) {
+        case SiteKind::Method:
+            if (c->props.count(key)) {
+                Log::ErrorF("Lua class {0}: '{1}' is already a property", c->name, key);
+                return;
+            }
+            sets = &c->methods;
+            break;
+        case SiteKind::Static:
+            if (c->staticProps.count(key)) {
+                Log::ErrorF("Lua class {0}: '{1}' is already a static property", c->name, key);
+                return;
+            }
+            if (c->classTable == LUA_NOREF) {
+                Log::ErrorF("Lua class {0} has no class table for static '{1}'", c->name, key);
+                return;
+            }
+            sets = &c->staticFns;
+            break;
+        case SiteKind::Meta:
+            if (ForbiddenMeta(key)) {
+                Log::ErrorF("Lua class {0}: the binding owns {1}", c->name, key);
+                return;
+            }
+            sets = &c->metas;
+            break;
+        default:
+            set = c->constructors;
+            break;
+    }
+    if (sets) {
+        auto it = sets->find(key);
+        if (it != sets->end()) set = it->second;
+    }
+    if (!set) {
+        auto owned = std::make_unique<OverloadSet>();
+        set = owned.get();
+        set->name = key;
+        set->kind = kind;
+        set->base = kind == SiteKind::Constructor ? 2 : 1;
+        set->unary = kind == SiteKind::Meta && (key == "__unm" || key == "__len" || key == "__bnot");
+        set->owner = c->name;
+        set->equality = kind == SiteKind::Meta && key == "__eq";
+        core.overloads.push_back(std::move(owned));
+        if (sets) (*sets)[key] = set;
+        int table = LUA_NOREF;
+        switch (kind) {
+            case SiteKind::Method: table = c->members; break;
+            case SiteKind::Static: table = c->classTable; break;
+            case SiteKind::Meta: table = c->metatable; break;
+            default: c->constructors = set; break;
+        }
+        if (table != LUA_NOREF) {
+            CheckStack(L, 4);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+            RawSetField(L, -1, key.c_str(), &Exported<&InvokeSet>, set);
+            lua_pop(L, 1);
+        }
+    }
+    set->overloads.push_back(std::move(fn));
+}
+
+void AddProperty(lua_State* L, ClassInfo* c, bool isStatic, std::string_view name, std::unique_ptr<Callable> getter,
+                 std::unique_ptr<Callable> setter) {
+    EnvCore& core = CoreOf(L);
+    const std::string key(name);
+    if (isStatic ? c->staticFns.count(key) : c->methods.count(key)) {
+        Log::ErrorF("Lua class {0}: '{1}' is already a function", c->name, key);
+        return;
+    }
+    // A getter takes the object (or nothing, for statics); a setter also the value.
+    const int self = isStatic ? 0 : 1;
+    auto takes = [](const Callable* fn, int n) { return fn->minArgs <= n && n <= fn->maxArgs; };
+    if ((getter && !takes(getter.get(), self)) || (setter && !takes(setter.get(), self + 1))) {
+        Log::ErrorF("Lua class {0}: wrong parameters for the accessors of '{1}'", c->name, key);
+        return;
+    }
+    auto& props = isStatic ? c->staticProps : c->props;
+    PropertyInfo* p = nullptr;
+    if (auto it = props.find(key); it != props.end()) {
+        p = it->second;
+    } else {
+        auto owned = std::make_unique<PropertyInfo>();
+        p = owned.get();
+        p->name = key;
+        core.properties.push_back(std::move(owned));
+        props[key] = p;
+        CheckStack(L, 3);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, isStatic ? c->statics : c->members);
+        lua_pushlightuserdata(L, p);
+        lua_setfield(L, -2, key.c_str());
+        lua_pop(L, 1);
+    }
+    if (getter) p->getter = std::move(getter);
+    if (setter) p->setter = std::move(setter);
+}
+
+void SetMetamethod(lua_State* L, ClassInfo* c, const char* event, lua_CFunction fn) {
+    CheckStack(L, 3);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c->metatable);
+    RawSetField(L, -1, event, fn);
+    lua_pop(L, 1);
+}
+
+void PlaceGlobal(lua_State* L, std::string_view path) {
+    CheckStack(L, 5);
+    const int value = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    size_t start = 0;
+    while (true) {
+        const size_t dot = path.find('.', start);
+        const std::string_view part = path.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        lua_pushlstring(L, part.data(), part.size());
+        if (dot == std::string_view::npos) {
+            lua_pushvalue(L, value);
+            lua_rawset(L, -3);
+            break;
+        }
+        lua_pushvalue(L, -1);
+        const int t = lua_rawget(L, -3);
+        if (t == LUA_TNIL) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_insert(L, -3);  // tables: parent, new, key, new
+            lua_rawset(L, -4);
+        } else if (t != LUA_TTABLE) {
+            Log::ErrorF("Lua export {0}: '{1}' is not a table", std::string(path), std::string(part));
+            break;
+        } else {
+            lua_remove(L, -2);  // the key
+        }
+        lua_remove(L, -2);  // the parent
+        start = dot + 1;
+    }
+    lua_settop(L, value - 1);
+}
+
+}  // namespace detail
+
+std::string LuaType<std::string>::Get(lua_State* L, int idx) {
+    const int t = lua_type(L, idx);
+    size_t n = 0;
+    if (t == LUA_TSTRING) {
+        const char* s = lua_tolstring(L, idx, &n);
+        return std::string(s, n);
+    }
+    if (t == LUA_TNUMBER) {
+        // Converted on a copy: the original slot keeps its number.
+        detail::CheckStack(L, 1);
+        lua_pushvalue(L, idx);
+        const char* s = lua_tolstring(L, -1, &n);
+        std::string out(s, n);
+        lua_pop(L, 1);
+        return out;
+    }
+    detail::Expected(L, idx, "string");
+}
+
+LuaEnum::LuaEnum(LuaEnv& env, std::string_view name, const std::vector<std::pair<std::string, lua_Integer>>& values)
+    : L_(env.state()), name_(name) {
+    if (!L_) throw LuaException("the Lua environment was disposed");
+    detail::CheckStack(L_, 4);
+    lua_createtable(L_, 0, static_cast<int>(values.size()));
+    for (const auto& [key, value] : values) {
+        lua_pushlstring(L_, key.data(), key.size());
+        lua_pushinteger(L_, value);
+        lua_rawset(L_, -3);
+    }
+    table_ = LuaRef::FromStack(L_, -1);
+    detail::PlaceGlobal(L_, name_);
+}
+
+LuaEnum& LuaEnum::Namespace(std::string_view path) {
+    table_.Push(L_);
+    detail::PlaceGlobal(L_, std::string(path) + "." + name_);
+    return *this;
+}
+
+}  // namespace kelm::engine::lua

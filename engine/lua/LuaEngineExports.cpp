@@ -1,0 +1,467 @@
+// The host's classes as game scripts see them, with the engine's member names.
+#include <cstdio>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/lua/LuaClass.h"
+
+namespace kelm::engine::lua {
+
+namespace {
+
+// Debug has no C++ class of its own: scripts log through the engine log.
+struct Debug {};
+
+std::string Text(const char* fmt, float a, float b, float c = 0, float d = 0) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
+    return buf;
+}
+
+float SqrMagnitude(const Vector2& v) { return glm::dot(v, v); }
+float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+float SqrMagnitude(const Vector4& v) { return glm::dot(v, v); }
+// Vectors compare equal within the engine's tolerance, as scripts expect.
+constexpr float kEqualSqr = 9.99999944e-11f;
+
+template <class V>
+V NormalizedOf(const V& v) {
+    const float m = glm::length(v);
+    return m > 1e-5f ? v / m : V(0.0f);
+}
+
+void ExportVector2(LuaEnv& env) {
+    LuaClass<Vector2>(env, "Vector2")
+        .Constructor([] { return Vector2(0.0f); })
+        .Constructor([](float x, float y) { return Vector2(x, y); })
+        .Field("x", &Vector2::x)
+        .Field("y", &Vector2::y)
+        .Property("magnitude", [](const Vector2& v) { return glm::length(v); })
+        .Property("sqrMagnitude", [](const Vector2& v) { return SqrMagnitude(v); })
+        .Property("normalized", [](const Vector2& v) { return NormalizedOf(v); })
+        .Method("Set", [](Vector2& v, float x, float y) { v = Vector2(x, y); })
+        .Method("Normalize", [](Vector2& v) { v = NormalizedOf(v); })
+        .StaticProperty("zero", [] { return Vector2(0, 0); })
+        .StaticProperty("one", [] { return Vector2(1, 1); })
+        .StaticProperty("up", [] { return Vector2(0, 1); })
+        .StaticProperty("down", [] { return Vector2(0, -1); })
+        .StaticProperty("left", [] { return Vector2(-1, 0); })
+        .StaticProperty("right", [] { return Vector2(1, 0); })
+        .Static("Dot", [](const Vector2& a, const Vector2& b) { return Dot(a, b); })
+        .Static("Distance", [](const Vector2& a, const Vector2& b) { return Distance(a, b); })
+        .Static("Lerp", [](const Vector2& a, const Vector2& b, float t) { return Lerp(a, b, t); })
+        .Static("LerpUnclamped", [](const Vector2& a, const Vector2& b, float t) { return LerpUnclamped(a, b, t); })
+        .Meta("__add", [](const Vector2& a, const Vector2& b) { return a + b; })
+        .Meta("__sub", [](const Vector2& a, const Vector2& b) { return a - b; })
+        .Meta("__mul", [](const Vector2& a, float s) { return a * s; })
+        .Meta("__mul", [](float s, const Vector2& a) { return a * s; })
+        .Meta("__div", [](const Vector2& a, float s) { return a / s; })
+        .Meta("__unm", [](const Vector2& a) { return -a; })
+        .Meta("__eq", [](const Vector2& a, const Vector2& b) { return SqrMagnitude(a - b) < kEqualSqr; })
+        .Meta("__tostring", [](const Vector2& v) { return Text("(%.2f, %.2f)", v.x, v.y); });
+}
+
+void ExportVector3(LuaEnv& env) {
+    LuaClass<Vector3>(env, "Vector3")
+        .Constructor([] { return Vector3(0.0f); })
+        .Constructor([](float x, float y) { return Vector3(x, y, 0.0f); })
+        .Constructor([](float x, float y, float z) { return Vector3(x, y, z); })
+        .Field("x", &Vector3::x)
+        .Field("y", &Vector3::y)
+        .Field("z", &Vector3::z)
+        .Property("magnitude", [](const Vector3& v) { return Magnitude(v); })
+        .Property("sqrMagnitude", [](const Vector3& v) { return SqrMagnitude(v); })
+        .Property("normalized", [](const Vector3& v) { return Normalize(v); })
+        .Method("Set", [](Vector3& v, float x, float y, float z) { v = Vector3(x, y, z); })
+        .Method("Normalize", [](Vector3& v) { v = Normalize(v); })
+        .StaticProperty("zero", [] { return Vector3Zero(); })
+        .StaticProperty("one", [] { return Vector3One(); })
+        .StaticProperty("up", [] { return Vector3Up(); })
+        .StaticProperty("down", [] { return -Vector3Up(); })
+        .StaticProperty("left", [] { return -Vector3Right(); })
+        .StaticProperty("right", [] { return Vector3Right(); })
+        .StaticProperty("forward", [] { return Vector3Forward(); })
+        .StaticProperty("back", [] { return -Vector3Forward(); })
+        .Static("Dot", [](const Vector3& a, const Vector3& b) { return Dot(a, b); })
+        .Static("Cross", [](const Vector3& a, const Vector3& b) { return Cross(a, b); })
+        .Static("Distance", [](const Vector3& a, const Vector3& b) { return Distance(a, b); })
+        .Static("Magnitude", [](const Vector3& v) { return Magnitude(v); })
+        .Static("Normalize", [](const Vector3& v) { return Normalize(v); })
+        .Static("Angle", [](const Vector3& a, const Vector3& b) { return Angle(a, b); })
+        .Static("SignedAngle",
+                [](const Vector3& a, const Vector3& b, const Vector3& axis) { return SignedAngle(a, b, axis); })
+        .Static("ProjectOnPlane", [](const Vector3& v, const Vector3& n) { return ProjectOnPlane(v, n); })
+        .Static("Scale", [](const Vector3& a, const Vector3& b) { return a * b; })
+        .Static("Max", [](const Vector3& a, const Vector3& b) { return glm::max(a, b); })
+        .Static("Min", [](const Vector3& a, const Vector3& b) { return glm::min(a, b); })
+        .Static("Lerp", [](const Vector3& a, const Vector3& b, float t) { return Lerp(a, b, t); })
+        .Static("LerpUnclamped", [](const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, t); })
+        .Static("MoveTowards", [](const Vector3& a, const Vector3& b, float d) { return MoveTowards(a, b, d); })
+        // ref velocity: the new velocity comes back as a second result.
+        .Static("SmoothDamp",
+                [](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime) {
+                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, -1.0f, Time::Current().deltaTime());
+                    return std::tuple(r, velocity);
+                })
+        .Static("SmoothDamp",
+                [](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime, float maxSpeed) {
+                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, maxSpeed, Time::Current().deltaTime());
+                    return std::tuple(r, velocity);
+                })
+        .Static("SmoothDamp",
+                [](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime, float maxSpeed,
+                   float deltaTime) {
+                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, maxSpeed, deltaTime);
+                    return std::tuple(r, velocity);
+                })
+        .Meta("__add", [](const Vector3& a, const Vector3& b) { return a + b; })
+        .Meta("__sub", [](const Vector3& a, const Vector3& b) { return a - b; })
+        .Meta("__mul", [](const Vector3& a, float s) { return a * s; })
+        .Meta("__mul", [](float s, const Vector3& a) { return a * s; })
+        .Meta("__div", [](const Vector3& a, float s) { return a / s; })
+        .Meta("__unm", [](const Vector3& a) { return -a; })
+        .Meta("__eq", [](const Vector3& a, const Vector3& b) { return SqrMagnitude(a - b) < kEqualSqr; })
+        .Meta("__tostring", [](const Vector3& v) { return Text("(%.2f, %.2f, %.2f)", v.x, v.y, v.z); });
+}
+
+void ExportVector4(LuaEnv& env) {
+    LuaClass<Vector4>(env, "Vector4")
+        .Constructor([] { return Vector4(0.0f); })
+        .Constructor([](float x, float y, float z, float w) { return Vector4(x, y, z, w); })
+        .Field("x", &Vector4::x)
+        .Field("y", &Vector4::y)
+        .Field("z", &Vector4::z)
+        .Field("w", &Vector4::w)
+        .Property("magnitude", [](const Vector4& v) { return glm::length(v); })
+        .Property("sqrMagnitude", [](const Vector4& v) { return SqrMagnitude(v); })
+        .Property("normalized", [](const Vector4& v) { return NormalizedOf(v); })
+        .StaticProperty("zero", [] { return Vector4(0.0f); })
+        .StaticProperty("one", [] { return Vector4(1.0f); })
+        .Static("Dot", [](const Vector4& a, const Vector4& b) { return glm::dot(a, b); })
+        .Static("Distance", [](const Vector4& a, const Vector4& b) { return glm::length(b - a); })
+        .Static("Lerp", [](const Vector4& a, const Vector4& b, float t) { return Lerp(a, b, t); })
+        .Static("LerpUnclamped", [](const Vector4& a, const Vector4& b, float t) { return LerpUnclamped(a, b, t); })
+        .Meta("__add", [](const Vector4& a, const Vector4& b) { return a + b; })
+        .Meta("__sub", [](const Vector4& a, const Vector4& b) { return a - b; })
+        .Meta("__mul", [](const Vector4& a, float s) { return a * s; })
+        .Meta("__mul", [](float s, const Vector4& a) { return a * s; })
+        .Meta("__div", [](const Vector4& a, float s) { return a / s; })
+        .Meta("__unm", [](const Vector4& a) { return -a; })
+        .Meta("__eq", [](const Vector4& a, const Vector4& b) { return SqrMagnitude(a - b) < kEqualSqr; })
+        .Meta("__tostring",
+              [](const Vector4& v) { return Text("(%.2f, %.2f, %.2f, %.2f)", v.x, v.y, v.z, v.w); });
+}
+
+void ExportQuaternion(LuaEnv& env) {
+    LuaClass<Quaternion>(env, "Quaternion")
+        .Constructor([] { return QuaternionIdentity(); })
+        // Scripts pass x, y, z, w; glm takes w first.
+        .Constructor([](float x, float y, float z, float w) { return Quaternion(w, x, y, z); })
+        .Field("x", &Quaternion::x)
+        .Field("y", &Quaternion::y)
+        .Field("z", &Quaternion::z)
+        .Field("w", &Quaternion::w)
+        .Property(
+            "eulerAngles", [](const Quaternion& q) { return EulerAngles(q); },
+            [](Quaternion& q, const Vector3& e) { q = Euler(e); })
+        .Property("normalized", [](const Quaternion& q) { return glm::normalize(q); })
+        .Method("Set", [](Quaternion& q, float x, float y, float z, float w) { q = Quaternion(w, x, y, z); })
+        // out angle and axis: both come back as results.
+        .Method("ToAngleAxis",
+                [](const Quaternion& q) {
+                    float angle = 0.0f;
+                    Vector3 axis(1, 0, 0);
+                    ToAngleAxis(q, angle, axis);
+                    return std::tuple(angle, axis);
+                })
+        .StaticProperty("identity", [] { return QuaternionIdentity(); })
+        .Static("Euler", [](float x, float y, float z) { return Euler(x, y, z); })
+        .Static("Euler", [](const Vector3& e) { return Euler(e); })
+        .Static("AngleAxis", [](float angle, const Vector3& axis) { return AngleAxis(angle, axis); })
+        .Static("LookRotation", [](const Vector3& f) { return LookRotation(f); })
+        .Static("LookRotation", [](const Vector3& f, const Vector3& up) { return LookRotation(f, up); })
+        .Static("FromToRotation", [](const Vector3& a, const Vector3& b) { return FromToRotation(a, b); })
+        .Static("Angle", [](const Quaternion& a, const Quaternion& b) { return Angle(a, b); })
+        .Static("Dot", [](const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); })
+        .Static("Inverse", [](const Quaternion& q) { return Inverse(q); })
+        .Static("Slerp", [](const Quaternion& a, const Quaternion& b, float t) { return Slerp(a, b, t); })
+        .Static("SlerpUnclamped",
+                [](const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, t); })
+        .Static("Lerp", [](const Quaternion& a, const Quaternion& b, float t) { return Lerp(a, b, t); })
+        .Static("RotateTowards",
+                [](const Quaternion& a, const Quaternion& b, float d) { return RotateTowards(a, b, d); })
+        .Meta("__mul", [](const Quaternion& a, const Quaternion& b) { return a * b; })
+        .Meta("__mul", [](const Quaternion& q, const Vector3& v) { return q * v; })
+        .Meta("__eq", [](const Quaternion& a, const Quaternion& b) { return glm::dot(a, b) > 0.999999f; })
+        .Meta("__tostring",
+              [](const Quaternion& q) { return Text("(%.5f, %.5f, %.5f, %.5f)", q.x, q.y, q.z, q.w); });
+}
+
+void ExportColor(LuaEnv& env) {
+    LuaClass<Color>(env, "Color")
+        .Constructor([] { return Color{0, 0, 0, 0}; })
+        .Constructor([](float r, float g, float b) { return Color{r, g, b, 1.0f}; })
+        .Constructor([](float r, float g, float b, float a) { return Color{r, g, b, a}; })
+        .Field("r", &Color::r)
+        .Field("g", &Color::g)
+        .Field("b", &Color::b)
+        .Field("a", &Color::a)
+        .StaticProperty("white", [] { return Color::white(); })
+        .StaticProperty("black", [] { return Color::black(); })
+        .StaticProperty("red", [] { return Color::red(); })
+        .StaticProperty("green", [] { return Color::green(); })
+        .StaticProperty("blue", [] { return Color::blue(); })
+        .StaticProperty("yellow", [] { return Color::yellow(); })
+        .StaticProperty("cyan", [] { return Color::cyan(); })
+        .StaticProperty("magenta", [] { return Color::magenta(); })
+        .StaticProperty("gray", [] { return Color::gray(); })
+        .StaticProperty("grey", [] { return Color::gray(); })
+        .StaticProperty("clear", [] { return Color::clear(); })
+        .Static("Lerp", [](const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); })
+        .Static("LerpUnclamped", [](const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); })
+        .Meta("__add", [](const Color& a, const Color& b) { return a + b; })
+        .Meta("__sub", [](const Color& a, const Color& b) { return a - b; })
+        .Meta("__mul", [](const Color& a, const Color& b) { return a * b; })
+        .Meta("__mul", [](const Color& a, float s) { return a * s; })
+        .Meta("__mul", [](float s, const Color& a) { return a * s; })
+        .Meta("__div", [](const Color& a, float s) { return a / s; })
+        .Meta("__eq", [](const Color& a, const Color& b) { return a == b; })
+        .Meta("__tostring", [](const Color& c) { return Text("RGBA(%.3f, %.3f, %.3f, %.3f)", c.r, c.g, c.b, c.a); });
+}
+
+void ExportRect(LuaEnv& env) {
+    LuaClass<Rect>(env, "Rect")
+        .Constructor([] { return Rect{}; })
+        .Constructor([](float x, float y, float w, float h) { return Rect{x, y, w, h}; })
+        .Field("x", &Rect::x)
+        .Field("y", &Rect::y)
+        .Field("width", &Rect::width)
+        .Field("height", &Rect::height)
+        .Property("xMin", &Rect::xMin)
+        .Property("yMin", &Rect::yMin)
+        .Property("xMax", &Rect::xMax)
+        .Property("yMax", &Rect::yMax)
+        .Property("center", &Rect::center)
+        .Property("position", &Rect::position)
+        .Property("size", &Rect::size)
+        .Method("Contains", [](const Rect& r, const Vector2& p) { return r.Contains(p); })
+        .Method("Overlaps", [](const Rect& r, const Rect& o) { return r.Overlaps(o); })
+        .Static("MinMaxRect", &Rect::MinMaxRect)
+        .Meta("__eq", [](const Rect& a, const Rect& b) { return a == b; })
+        .Meta("__tostring", [](const Rect& r) {
+            return Text("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height);
+        });
+}
+
+void ExportObjects(LuaEnv& env) {
+    LuaClass<Object>(env, "Object")
+        .Method("GetInstanceID", &Object::GetInstanceID)
+        // A Ref, so destroying what is already gone stays quiet.
+        .Static("Destroy", [](Ref<Object> o) { Destroy(o.Get()); })
+        .Static("Destroy", [](Ref<Object> o, float delay) { Destroy(o.Get(), delay); })
+        .Static("DestroyImmediate", [](Ref<Object> o) { DestroyImmediate(o.Get()); })
+        .Static("DontDestroyOnLoad", [](Ref<GameObject> go) { DontDestroyOnLoad(go.Get()); });
+
+    LuaClass<GameObject, Object>(env, "GameObject")
+        .Constructor([] { return GameObject::Create(); })
+        .Constructor([](std::string name) { return GameObject::Create(std::move(name)); })
+        .Static("Find", [](std::string_view name) { return GameObject::Find(name); })
+        .Static("FindWithTag", [](std::string_view tag) { return GameObject::FindWithTag(tag); })
+        .Static("FindGameObjectsWithTag", [](std::string_view tag) { return GameObject::FindGameObjectsWithTag(tag); })
+        .Property("name", &GameObject::name, [](GameObject& g, std::string n) { g.set_name(std::move(n)); })
+        .Property("tag", &GameObject::tag, [](GameObject& g, std::string t) { g.set_tag(std::move(t)); })
+        .Property("layer", &GameObject::layer, &GameObject::set_layer)
+        .Property("activeSelf", &GameObject::activeSelf)
+        .Property("activeInHierarchy", &GameObject::activeInHierarchy)
+        .Property("transform", &GameObject::transform)
+        .Property("gameObject", [](GameObject& g) { return &g; })
+        .Method("SetActive", &GameObject::SetActive)
+        .Method("CompareTag", &GameObject::CompareTag)
+        .Method("AddComponent", [](GameObject& g, std::string_view type) { return g.AddComponent(type); })
+        .Method("GetComponent", [](const GameObject& g, std::string_view type) { return g.GetComponent(type); });
+
+    LuaClass<Component, Object>(env, "Component")
+        .Property("gameObject", &Component::gameObject)
+        .Property("transform", &Component::transform)
+        .Property("name", &Component::name)
+        .Property("tag", &Component::tag)
+        .Property("isActiveAndEnabled", &Component::isActiveAndEnabled)
+        .Method("CompareTag", &Component::CompareTag)
+        .Method("GetComponent", [](const Component& c, std::string_view type) -> Component* {
+            return c.gameObject() ? c.gameObject()->GetComponent(type) : nullptr;
+        });
+
+    LuaClass<Behaviour, Component>(env, "Behaviour").Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled);
+
+    LuaEnum(env, "Space", {{"World", static_cast<lua_Integer>(Space::World)}, {"Self", static_cast<lua_Integer>(Space::Self)}});
+
+    LuaClass<Transform, Component>(env, "Transform")
+        .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
+        .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
+        .Property("localScale", &Transform::localScale, &Transform::set_localScale)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
+        .Property("position", &Transform::position, &Transform::set_position)
+        .Property("rotation", &Transform::rotation, &Transform::set_rotation)
+        .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
+        .Property("lossyScale", &Transform::lossyScale)
+        .Property("forward", &Transform::forward)
+        .Property("right", &Transform::right)
+        .Property("up", &Transform::up)
+        .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); })
+        .Property("root", &Transform::root)
+        .Property("childCount", &Transform::childCount)
+        .Method("SetParent", [](Transform& t, Transform* p) { return t.SetParent(p); })
+        .Method("SetParent", [](Transform& t, Transform* p, bool stays) { return t.SetParent(p, stays); })
+        .Method("GetChild", &Transform::GetChild)
+        .Method("Find", &Transform::Find)
+        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+        .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+        .Method("IsChildOf", &Transform::IsChildOf)
+        .Method("DetachChildren", &Transform::DetachChildren)
+        .Method("SetPositionAndRotation", &Transform::SetPositionAndRotation)
+        .Method("TransformPoint", &Transform::TransformPoint)
+        .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+        .Method("TransformDirection", &Transform::TransformDirection)
+        .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
+        .Method("TransformVector", &Transform::TransformVector)
+        .Method("Translate", [](Transform& t, const Vector3& d) { t.Translate(d); })
+        .Method("Translate", [](Transform& t, const Vector3& d, Space s) { t.Translate(d, s); })
+        // No (eulers, Space) form: a Lua integer would not tell an angle from a Space.
+        .Method("Rotate", [](Transform& t, const Vector3& eulers) { t.Rotate(eulers); })
+        .Method("Rotate", [](Transform& t, const Vector3& axis, float degrees) { t.Rotate(axis, degrees); })
+        .Method("Rotate", [](Transform& t, const Vector3& axis, float degrees, Space s) { t.Rotate(axis, degrees, s); })
+        .Method("RotateAround", &Transform::RotateAround)
+        .Method("LookAt", [](Transform& t, const Vector3& target) { t.LookAt(target); })
+        .Method("LookAt", [](Transform& t, const Vector3& target, const Vector3& up) { t.LookAt(target, up); })
+        .Method("LookAt", [](Transform& t, const Transform& target) { t.LookAt(target.position()); });
+}
+
+void ExportStatics(LuaEnv& env) {
+    // Time reads the current world; without one the call raises "no world exists".
+    LuaClass<Time>(env, "Time")
+        .StaticProperty("deltaTime", [] { return Time::Current().deltaTime(); })
+        .StaticProperty("unscaledDeltaTime", [] { return Time::Current().unscaledDeltaTime(); })
+        .StaticProperty("time", [] { return Time::Current().time(); })
+        .StaticProperty("unscaledTime", [] { return Time::Current().unscaledTime(); })
+        .StaticProperty("fixedTime", [] { return Time::Current().fixedTime(); })
+        .StaticProperty("realtimeSinceStartup", [] { return Time::Current().realtimeSinceStartup(); })
+        .StaticProperty("frameCount", [] { return Time::Current().frameCount(); })
+        .StaticProperty("inFixedTimeStep", [] { return Time::Current().inFixedTimeStep(); })
+        .StaticProperty(
+            "fixedDeltaTime", [] { return Time::Current().fixedDeltaTime(); },
+            [](float v) { World::Current().time().set_fixedDeltaTime(v); })
+        .StaticProperty(
+            "timeScale", [] { return Time::Current().timeScale(); },
+            [](float v) { World::Current().time().set_timeScale(v); })
+        .StaticProperty(
+            "maximumDeltaTime", [] { return Time::Current().maximumDeltaTime(); },
+            [](float v) { World::Current().time().set_maximumDeltaTime(v); });
+
+    LuaClass<Debug>(env, "Debug")
+        .Static("Log", [](const LuaValue& message) { Log::Info(message.ToString()); })
+        .Static("LogWarning", [](const LuaValue& message) { Log::Warning(message.ToString()); })
+        .Static("LogError", [](const LuaValue& message) { Log::Error(message.ToString()); });
+
+    LuaClass<PlayerPrefs>(env, "PlayerPrefs")
+        .Static("SetString", [](std::string_view k, std::string_view v) { PlayerPrefs::SetString(k, v); })
+        .Static("GetString", [](std::string_view k) { return PlayerPrefs::GetString(k); })
+        .Static("GetString", [](std::string_view k, std::string_view d) { return PlayerPrefs::GetString(k, d); })
+        .Static("SetInt", [](std::string_view k, int v) { PlayerPrefs::SetInt(k, v); })
+        .Static("GetInt", [](std::string_view k) { return PlayerPrefs::GetInt(k); })
+        .Static("GetInt", [](std::string_view k, int d) { return PlayerPrefs::GetInt(k, d); })
+        .Static("SetFloat", [](std::string_view k, float v) { PlayerPrefs::SetFloat(k, v); })
+        .Static("GetFloat", [](std::string_view k) { return PlayerPrefs::GetFloat(k); })
+        .Static("GetFloat", [](std::string_view k, float d) { return PlayerPrefs::GetFloat(k, d); })
+        .Static("HasKey", [](std::string_view k) { return PlayerPrefs::HasKey(k); })
+        .Static("DeleteKey", [](std::string_view k) { PlayerPrefs::DeleteKey(k); })
+        .Static("DeleteAll", &PlayerPrefs::DeleteAll)
+        .Static("Save", &PlayerPrefs::Save);
+
+    std::vector<std::pair<std::string, lua_Integer>> keys = {
+        {"None", 0},        {"Backspace", 8},   {"Tab", 9},          {"Return", 13},      {"Escape", 27},
+        {"Space", 32},      {"UpArrow", 256},   {"DownArrow", 257},  {"RightArrow", 258}, {"LeftArrow", 259},
+    };
+    for (int i = 0; i < 10; ++i) keys.emplace_back("Alpha" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Alpha0) + i);
+    for (int i = 0; i < 26; ++i)
+        keys.emplace_back(std::string(1, static_cast<char>('A' + i)), static_cast<lua_Integer>(KeyCode::A) + i);
+    for (int i = 0; i < 7; ++i) keys.emplace_back("Mouse" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Mouse0) + i);
+    LuaEnum(env, "KeyCode", keys);
+    LuaEnum(env, "TouchPhase", {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}});
+
+    LuaClass<Touch>(env, "Touch")
+        .Field("fingerId", &Touch::fingerId)
+        .Field("position", &Touch::position)
+        .Field("deltaPosition", &Touch::deltaPosition)
+        .Field("phase", &Touch::phase)
+        .Field("tapCount", &Touch::tapCount);
+
+    LuaClass<Input>(env, "Input")
+        .Static("GetKey", &Input::GetKey)
+        .Static("GetKeyDown", &Input::GetKeyDown)
+        .Static("GetKeyUp", &Input::GetKeyUp)
+        .Static("GetMouseButton", &Input::GetMouseButton)
+        .Static("GetMouseButtonDown", &Input::GetMouseButtonDown)
+        .Static("GetMouseButtonUp", &Input::GetMouseButtonUp)
+        .Static("GetTouch", &Input::GetTouch)
+        .StaticProperty("touchCount", &Input::touchCount)
+        .StaticProperty("mousePosition", &Input::mousePosition)
+        .StaticProperty("mouseScrollDelta", &Input::mouseScrollDelta)
+        .StaticProperty("anyKey", &Input::anyKey)
+        .StaticProperty("anyKeyDown", &Input::anyKeyDown)
+        .StaticProperty("touchSupported", &Input::touchSupported)
+        .StaticProperty("multiTouchEnabled", &Input::multiTouchEnabled, &Input::set_multiTouchEnabled);
+
+    LuaEnum(env, "ScreenOrientation",
+            {{"Portrait", 0}, {"PortraitUpsideDown", 1}, {"LandscapeLeft", 2}, {"LandscapeRight", 3}, {"AutoRotation", 4}});
+    LuaEnum(env, "SleepTimeout",
+            {{"NeverSleep", SleepTimeout::NeverSleep}, {"SystemSetting", SleepTimeout::SystemSetting}});
+    LuaClass<Screen>(env, "Screen")
+        .StaticProperty("width", &Screen::width)
+        .StaticProperty("height", &Screen::height)
+        .StaticProperty("dpi", &Screen::dpi)
+        .StaticProperty("safeArea",
+                        [] {
+                            const ScreenRect a = Screen::safeArea();
+                            return Rect{a.x, a.y, a.width, a.height};
+                        })
+        .StaticProperty("orientation", &Screen::orientation, &Screen::set_orientation)
+        .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::set_sleepTimeout)
+        .Static("SetResolution", &Screen::SetResolution);
+
+    LuaEnum(env, "RuntimePlatform",
+            {{"LinuxPlayer", static_cast<lua_Integer>(RuntimePlatform::LinuxPlayer)},
+             {"Android", static_cast<lua_Integer>(RuntimePlatform::Android)},
+             {"IPhonePlayer", static_cast<lua_Integer>(RuntimePlatform::IPhonePlayer)},
+             {"WindowsEditor", static_cast<lua_Integer>(RuntimePlatform::WindowsEditor)}});
+    LuaClass<Application>(env, "Application")
+        .StaticProperty("persistentDataPath", &Application::persistentDataPath)
+        .StaticProperty("streamingAssetsPath", &Application::streamingAssetsPath)
+        .StaticProperty("platform", &Application::platform);
+}
+
+}  // namespace
+
+void RegisterEngineExports(LuaEnv& env) {
+    ExportVector2(env);
+    ExportVector3(env);
+    ExportVector4(env);
+    ExportQuaternion(env);
+    ExportColor(env);
+    ExportRect(env);
+    ExportObjects(env);
+    ExportStatics(env);
+}
+
+}  // namespace kelm::engine::lua

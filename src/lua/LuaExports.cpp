@@ -1,0 +1,242 @@
+#include "lua/LuaExports.h"
+
+#include "boot/BuildStage.h"
+#include "boot/CoreMain.h"
+#include "boot/EntranceDefine.h"
+#include "boot/EntranceUtil.h"
+#include "core/CoreUtil.h"
+#include "core/Util.h"
+#include "engine/AssetBundle.h"
+#include "engine/GameObject.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/assets/Font.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/NTexture.h"
+#include "engine/assets/RenderTexture.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteAtlas.h"
+#include "engine/assets/TemplateAsset.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaEnv.h"
+#include "lua/LuaModule.h"
+#include "resources/ResMgr.h"
+
+namespace kelm::lua {
+
+using namespace kelm::engine;
+using engine::lua::LuaClass;
+using engine::lua::LuaEnv;
+using engine::lua::LuaMapView;
+using engine::lua::LuaResults;
+
+namespace {
+
+void RegisterAssets(LuaEnv& env) {
+    LuaClass<Asset, Object>(env, "Asset").Property("name", [](Asset& a) { return a.name(); });
+    LuaClass<TextAsset, Asset>(env, "TextAsset")
+        .Property("bytes", [](TextAsset& t) { return t.bytes(); })
+        .Property("text", [](TextAsset& t) { return t.text(); });
+    LuaClass<Texture2D, Asset>(env, "Texture2D")
+        .Property("width", [](Texture2D& t) { return t.width(); })
+        .Property("height", [](Texture2D& t) { return t.height(); })
+        .Method("LoadImage", [](Texture2D& t, const Bytes& b) { return t.LoadImage(b); });
+    LuaClass<Sprite, Asset>(env, "Sprite").Property("texture", [](Sprite& s) { return s.texture(); });
+    LuaClass<SpriteAtlas, Asset>(env, "SpriteAtlas")
+        .Method("GetSprite", [](SpriteAtlas& a, const std::string& n) { return a.GetSprite(n); })
+        .Property("spriteCount", [](SpriteAtlas& a) { return a.spriteCount(); });
+    LuaClass<AudioClip, Asset>(env, "AudioClip")
+        .Property("length", [](AudioClip& c) { return c.length(); })
+        .Property("channels", [](AudioClip& c) { return c.channels(); })
+        .Property("frequency", [](AudioClip& c) { return c.frequency(); });
+    LuaClass<Font, Asset>(env, "Font");
+    LuaClass<Material, Asset>(env, "Material")
+        .Method("SetFloat", [](Material& m, const std::string& n, float v) { m.SetFloat(n, v); })
+        .Method("GetFloat", [](Material& m, const std::string& n) { return m.GetFloat(n); })
+        .Method("HasProperty", [](Material& m, const std::string& n) { return m.HasProperty(n); })
+        .Method("EnableKeyword", [](Material& m, const std::string& k) { m.EnableKeyword(k); })
+        .Method("DisableKeyword", [](Material& m, const std::string& k) { m.DisableKeyword(k); });
+    LuaClass<DataAsset, Asset>(env, "DataAsset").Property("className", [](DataAsset& d) { return d.className(); });
+    LuaClass<RenderTexture, Asset>(env, "RenderTexture")
+        .Property("width", [](RenderTexture& r) { return r.width(); })
+        .Property("height", [](RenderTexture& r) { return r.height(); });
+    LuaClass<TemplateAsset, Asset>(env, "TemplateAsset");
+    LuaClass<NTexture>(env, "NTexture")
+        .Property("width", [](NTexture& t) { return t.width(); })
+        .Property("height", [](NTexture& t) { return t.height(); });
+    LuaClass<AssetBundle, Object>(env, "AssetBundle")
+        .Property("name", [](AssetBundle& b) { return b.name(); })
+        .Method("Unload", [](AssetBundle& b, bool all) { b.Unload(all); })
+        .Method("GetAllEntryNames", [](AssetBundle& b) { return b.GetAllEntryNames(); });
+}
+
+void RegisterBoot(LuaEnv& env) {
+    using boot::EntranceUtil;
+    LuaClass<EntranceUtil>(env, "EntranceUtil")
+        .Namespace("Entrance")
+        .StaticProperty("DocumentPath", [] { return EntranceUtil::DocumentPath(); })
+        .Static("ReadDocFile", &EntranceUtil::ReadDocFile)
+        .Static("LoadInAppFileBytes", &EntranceUtil::LoadInAppFileBytes)
+        .Static("IsInAppFileExists", &EntranceUtil::IsInAppFileExists)
+        .Static("ReadAllBytes", &EntranceUtil::ReadAllBytes)
+        .Static("LoadAOTDLL", &EntranceUtil::LoadAOTDLL)
+        .Static("LoadAssemblyData", &EntranceUtil::LoadAssemblyData);
+    LuaClass<boot::EntranceDefine>(env, "EntranceDefine")
+        .Namespace("Entrance")
+        .StaticField("ReadInnerOnly", &boot::EntranceDefine::ReadInnerOnly)
+        .Static("IsReadDirect", &boot::EntranceDefine::IsReadDirect);
+    LuaClass<boot::BuildStage>(env, "BuildStage")
+        .Namespace("CodeCore")
+        .StaticProperty("stage", [] { return boot::BuildStage::stage(); },
+                        [](const std::string& s) { boot::BuildStage::set_stage(s); });
+    LuaClass<boot::CoreMain>(env, "CoreMain")
+        .Namespace("CodeCore")
+        .StaticProperty("MainTime", [] { return boot::CoreMain::MainTime(); })
+        .StaticField("SaveAccount", &boot::CoreMain::SaveAccount)
+        .StaticField("NeedRestart", &boot::CoreMain::NeedRestart)
+        .StaticField("AutoChooseServer", &boot::CoreMain::AutoChooseServer);
+}
+
+void RegisterCore(LuaEnv& env) {
+    using core::Util;
+    LuaClass<Util>(env, "Util")
+        .Namespace("CoreKit")
+        .Constructor<>()
+        .Static("Zip", [](const std::string& s) { return Util::Zip(s); })
+        .Static("UnzipBytes", [](const Bytes& b) { return Util::UnzipBytes(b); })
+        .Static("Unzip", [](const Bytes& b) { return Util::Unzip(b); })
+        .Static("md5str", [](const std::string& s) { return Util::md5str(s); })
+        .Static("md5bytes", [](std::optional<Bytes> b) { return b ? Util::md5bytes(*b) : std::string(); })
+        .Static("md5file", &Util::md5file)
+        .Static("ToBase64String", [](const Bytes& b) { return Util::ToBase64String(b); })
+        .Static("FromBase64String", [](const std::string& s) { return Util::FromBase64String(s); })
+        .Static("fileSize", &Util::fileSize)
+        .Static("GetFileText", &Util::GetFileText)
+        .Static("EnsureHaveDir", &Util::EnsureHaveDir)
+        .Static("WriteFile", [](const std::string& p, const Bytes& b) { Util::WriteFile(p, b); })
+        .Static("WriteTextFile", [](const std::string& p, const std::string& t) { Util::WriteTextFile(p, t); })
+        .Static("DeleteDir", &Util::DeleteDir)
+        .Static("DirectoryCopy", &Util::DirectoryCopy)
+        .Static("IsIgnoreFile", &Util::IsIgnoreFile)
+        .Static("PackZip", &Util::PackZip)
+        .Static("ComputeHash", [](const Bytes& b) { return Util::ComputeHash(b); })
+        .Static("NameBytes", [](const std::string& n) { return Util::NameBytes(n); })
+        .Static("Escape", [](const Bytes& b) { return Util::Escape(b); })
+        .Static("Strip", [](const Bytes& b) { return Util::Strip(b); })
+        .Static("CallMethod", [](const std::string& path, const std::string& func, LuaResults args) {
+            return Util::CallMethod(path, func, args);
+        });
+    using core::CoreUtil;
+    LuaClass<CoreUtil>(env, "CoreUtil")
+        .Namespace("CodeCore")
+        .Constructor<>()
+        .StaticProperty("DocumentPath", [] { return CoreUtil::DocumentPath(); })
+        .Static("WriteDocFile", [](const std::string& p, const Bytes& b) { CoreUtil::WriteDocFile(p, b); })
+        .Static("WriteFile", [](const std::string& p, const Bytes& b) { CoreUtil::WriteFile(p, b); })
+        .Static("EnsureHaveDir", [](const std::string& p) { CoreUtil::EnsureHaveDir(p); })
+        .Static("DeleteDir", [](const std::string& p) { CoreUtil::DeleteDir(p); })
+        .Static("UnzipBytes", [](const Bytes& b) { return CoreUtil::UnzipBytes(b); })
+        .Static("Unzip", [](const Bytes& b) { return CoreUtil::Unzip(b); });
+}
+
+void RegisterResources(LuaEnv& env) {
+    using resources::ResMgr;
+    LuaClass<ResMgr>(env, "ResMgr")
+        .Namespace("CodeCore")
+        .StaticProperty("Instance", [] { return &ResMgr::Instance(); })
+        .StaticField("BundlePath", &ResMgr::BundlePath)
+        .StaticProperty("LoadedBundles", [] { return LuaMapView(ResMgr::LoadedBundles); })
+        .StaticProperty("pbFile", [] { return ResMgr::pbFile; },
+                        [](std::optional<Bytes> b) { ResMgr::pbFile = std::move(b); })
+        // content store and build facts
+        .Static("GetBundleName", &ResMgr::GetBundleName)
+        .Static("GetResPath", &ResMgr::GetResPath)
+        .Static("BundleOffset", &ResMgr::BundleOffset)
+        .Static("LoadBundleBytes", &ResMgr::LoadBundleBytes)
+        .Static("ReadFile", &ResMgr::ReadFile)
+        .Static("ExistsBundle", &ResMgr::ExistsBundle)
+        .Static("ExistDynaBundle", &ResMgr::ExistDynaBundle)
+        .Static("ReadDocFile", &ResMgr::ReadDocFile)
+        .Static("LoadInAppFileBytes", &ResMgr::LoadInAppFileBytes)
+        .Static("WriteDocFile",
+                [](const std::string& p, std::optional<Bytes> b) { ResMgr::WriteDocFile(p, b ? &*b : nullptr); })
+        .Static("DeleteDocDir", &ResMgr::DeleteDocDir)
+        .Static("MoveDocFile", &ResMgr::MoveDocFile)
+        .Static("CopyDocFile", &ResMgr::CopyDocFile)
+        .Static("CopyFileToDoc", &ResMgr::CopyFileToDoc)
+        .Static("CopyFile", &ResMgr::CopyFile)
+        .Static("GetDocPath", &ResMgr::GetDocPath)
+        .Static("GetBuildPlatformName", &ResMgr::GetBuildPlatformName)
+        .Static("GetBuildStage", &ResMgr::GetBuildStage)
+        .Static("IsFormal", &ResMgr::IsFormal)
+        .Static("IsReadDirect", &ResMgr::IsReadDirect)
+        .Static("KelmSdkType", &ResMgr::KelmSdkType)
+        .Static("IsCn", &ResMgr::IsCn)
+        .Static("HasGMLogin", &ResMgr::HasGMLogin)
+        .Static("testFormal", &ResMgr::testFormal)
+        .Static("DynaResInApp", &ResMgr::DynaResInApp)
+        // bundles
+        .Method("Init", &ResMgr::Init)
+        .Static("Clear", &ResMgr::Clear)
+        .Static("LoadSingleBundleSync", &ResMgr::LoadSingleBundleSync)
+        .Static("LoadBundleSync",
+                [](const std::string& n) { return ResMgr::LoadBundleSync(n); })
+        .Static("LoadBundleSync", [](const std::string& n, const std::string& refBy,
+                                     bool byBundle) { return ResMgr::LoadBundleSync(n, refBy, byBundle); })
+        .Static("GetDepBundles", &ResMgr::GetDepBundles)
+        .Static("UnloadBundle", [](const std::string& n) { ResMgr::UnloadBundle(n); })
+        .Static("UnloadBundle", [](const std::string& n, bool unloadObj) { ResMgr::UnloadBundle(n, unloadObj); })
+        .Static("UnloadAsset", &ResMgr::UnloadAsset)
+        .Static("CheckExpiredBundle", &ResMgr::CheckExpiredBundle)
+        .Static("PrintBundleRef", &ResMgr::PrintBundleRef)
+        .Static("DisposeAll", &ResMgr::DisposeAll)
+        // loaders
+        .Method("LoadTemplateSync", &ResMgr::LoadTemplateSync)
+        .Static("LoadSpriteAtlasSync", &ResMgr::LoadSpriteAtlasSync)
+        .Static("LoadClipSync", &ResMgr::LoadClipSync)
+        .Method("LoadLightMapSync", &ResMgr::LoadLightMapSync)
+        .Static("LoadScriptObj", &ResMgr::LoadScriptObj)
+        .Static("LoadRenderTextureSync", &ResMgr::LoadRenderTextureSync)
+        .Method("LoadMaterialSync", &ResMgr::LoadMaterialSync)
+        .Static("LoadTextureSync", &ResMgr::LoadTextureSync)
+        .Static("LoadSpriteSync", &ResMgr::LoadSpriteSync)
+        .Static("LoadFontSync", &ResMgr::LoadFontSync)
+        .Static("LoadTextAsset", &ResMgr::LoadTextAsset)
+        .Static("LoadTextBytes", &ResMgr::LoadTextBytes)
+        .Static("LoadGameData", &ResMgr::LoadGameData)
+        .Method("GetSprite", &ResMgr::GetSprite)
+        .Static("UiLoadSprite", &ResMgr::UiLoadSprite)
+        .Method("GetTemplate", &ResMgr::GetTemplate)
+        .Static("RemoveTemplateCache", &ResMgr::RemoveTemplateCache)
+        .Static("RemoveTextureCache", &ResMgr::RemoveTextureCache)
+        .Method("GetImage", &ResMgr::GetImage)
+        .Static("LoadSkeletalAnimationSync", &ResMgr::LoadSkeletalAnimationSync)
+        // Lua sources and the network archive
+        .Static("GetLuaFile", &ResMgr::GetLuaFile)
+        .Method("UpdateNet", &ResMgr::UpdateNet)
+        .Static("doPreloadLua", &ResMgr::doPreloadLua)
+        .Static("loadLuaZip", &ResMgr::loadLuaZip)
+        .Static("GetPbFile", &ResMgr::GetPbFile);
+}
+
+void RegisterLuaHost(LuaEnv& env) {
+    LuaClass<LuaModule>(env, "LuaModule")
+        .StaticProperty("Instance", [] { return &LuaModule::Instance(); })
+        .Method("HasScript", &LuaModule::HasScript)
+        .Method("ClearCache", &LuaModule::ClearCache)
+        .Method("ClearAllCache", &LuaModule::ClearAllCache);
+}
+
+}  // namespace
+
+void RegisterAllExports(LuaEnv& env) {
+    engine::lua::RegisterEngineExports(env);
+    RegisterAssets(env);
+    RegisterBoot(env);
+    RegisterCore(env);
+    RegisterResources(env);
+    RegisterLuaHost(env);
+}
+
+}  // namespace kelm::lua
