@@ -23,6 +23,22 @@
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 
+namespace kelm::engine::lua {
+
+// A cache entry crosses as its asset: nil for a remembered miss or a destroyed asset;
+// Lua storing nil removes the key (map views erase on nil), storing an asset caches it.
+template <class T>
+struct LuaType<resources::ResMgr::CacheEntry<T>> {
+    static constexpr bool kValue = true;
+    static void Push(lua_State* L, const resources::ResMgr::CacheEntry<T>& e) { LuaType<Ref<T>>::Push(L, e.asset); }
+    static resources::ResMgr::CacheEntry<T> Get(lua_State* L, int idx) {
+        return resources::ResMgr::CacheEntry<T>::Of(LuaType<Ref<T>>::Get(L, idx).Get());
+    }
+    static int Score(lua_State* L, int idx) { return LuaType<Ref<T>>::Score(L, idx); }
+};
+
+}  // namespace kelm::engine::lua
+
 namespace kelm::lua {
 
 using namespace kelm::engine;
@@ -147,6 +163,15 @@ void RegisterResources(LuaEnv& env) {
         .StaticProperty("Instance", [] { return &ResMgr::Instance(); })
         .StaticField("BundlePath", &ResMgr::BundlePath)
         .StaticProperty("LoadedBundles", [] { return LuaMapView(ResMgr::LoadedBundles); })
+        .StaticProperty("LoadedTemplates", [] { return LuaMapView(ResMgr::LoadedTemplates); })
+        .StaticProperty("LoadedTexture2D", [] { return LuaMapView(ResMgr::LoadedTexture2D); })
+        .StaticProperty("LoadedSingleSprites", [] { return LuaMapView(ResMgr::LoadedSingleSprites); })
+        .StaticProperty("LoadedSpriteAtlas", [] { return LuaMapView(ResMgr::LoadedSpriteAtlas); })
+        .StaticProperty("LoadedClip", [] { return LuaMapView(ResMgr::LoadedClip); })
+        .StaticProperty("LoadedMaterials", [] { return LuaMapView(ResMgr::LoadedMaterials); })
+        .StaticProperty("LoadedScriptObj", [] { return LuaMapView(ResMgr::LoadedScriptObj); })
+        .StaticProperty("LoadedRenderTexture", [] { return LuaMapView(ResMgr::LoadedRenderTexture); })
+        .StaticProperty("LoadedLightMap", [] { return LuaMapView(ResMgr::LoadedLightMap); })
         .StaticProperty("pbFile", [] { return ResMgr::pbFile; },
                         [](std::optional<Bytes> b) { ResMgr::pbFile = std::move(b); })
         // content store and build facts

@@ -23,6 +23,7 @@ protected:
         test::TempDir project;
         project.Write("BundleResources/LDt/Net/Network.txt", "return { name = 'net' }");
         project.Write("BundleResources/Data/Hero/hero.bytes", std::string("a\0b", 3));
+        project.Write("BundleResources/Templates/A/Box.template", R"({"root": {"name": "Box"}})");
         auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
         ASSERT_TRUE(r.ok) << r.error;
         ResMgr::Instance().Init();
@@ -87,4 +88,20 @@ TEST_F(LuaExportsTest, HostErrorsBecomeLuaErrorsAndDestroyedBundlesReadNull) {
     EXPECT_TRUE(r[3].AsBool());
     EXPECT_FALSE(r[4].AsBool());
     EXPECT_NE(r[5].AsString().find("destroyed"), std::string::npos) << r[5].AsString();
+}
+
+TEST_F(LuaExportsTest, CachesAreMapsScriptsReadAndReplace) {
+    auto r = Run(R"(
+        local t = ResMgr.Instance:LoadTemplateSync("Templates/A/Box.template")
+        local function count(m) local n = 0 for _ in pairs(m) do n = n + 1 end return n end
+        local before = count(ResMgr.LoadedTemplates)
+        local same = ResMgr.LoadedTemplates["Templates/A/Box.template"] == t
+        ResMgr.LoadedTemplates["Templates/A/Box.template"] = nil
+        return before, same, count(ResMgr.LoadedTemplates)
+    )");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), 0);
+    EXPECT_TRUE(ResMgr::LoadedTemplates.empty());
 }
