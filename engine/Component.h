@@ -46,6 +46,10 @@ public:
     void CancelInvoke();
     bool IsInvoking() const;
 
+    // A message by method name with one string argument, as animation clip events send
+    // them; true when this component handles the method.
+    virtual bool ReceiveMessage(std::string_view method, const std::string& argument) { return false; }
+
     // Moments, called by the world.
     virtual void Awake() {}
     virtual void OnEnable() {}

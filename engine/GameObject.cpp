@@ -72,6 +72,24 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     return nullptr;
 }
 
+bool GameObject::SendMessage(std::string_view method, const std::string& argument) {
+    bool handled = false;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        try {
+            handled = c->ReceiveMessage(method, argument) || handled;
+        } catch (const std::exception& e) {
+            Log::ErrorF("{0}.{1} on '{2}' failed: {3}", c->GetType().name, std::string(method), name_, e.what());
+            handled = true;
+        }
+    }
+    if (!handled) Log::WarningF("'{0}' has no receiver for the message {1}", name_, std::string(method));
+    return handled;
+}
+
 std::vector<Component*> GameObject::AllComponents() const {
     std::vector<Component*> out;
     for (const auto& c : components_)

@@ -58,6 +58,9 @@ public:
     template <typename T>
     T* GetComponentInParent() const;
     std::vector<Component*> AllComponents() const;
+    // Delivers a method-name message to every component of the object that handles it;
+    // false (and a warning) when none does.
+    bool SendMessage(std::string_view method, const std::string& argument);
     // The object of the parent transform, or null for a root.
     GameObject* parentObject() const;
 
