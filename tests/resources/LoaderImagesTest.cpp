@@ -13,18 +13,9 @@
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestImages.h"
 #include "support/WorldFixture.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 using namespace kelm::engine;
 using kelm::resources::ResMgr;
@@ -33,23 +24,10 @@ using kelm::test::LoopbackHttpServer;
 
 namespace {
 
-void Append(void* context, void* data, int size) {
-    auto* out = static_cast<std::string*>(context);
-    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
-std::string Png(int w, int h) {
-    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 90);
-    std::string out;
-    stbi_write_png_to_func(&Append, &out, w, h, 4, px.data(), w * 4);
-    return out;
-}
-
+std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string Png(int w, int h) { return AsText(kelm::test::SolidPng(w, h, {90, 90, 90, 90})); }
 std::string Jpeg(int w, int h) {
-    std::vector<uint8_t> px(static_cast<size_t>(w * h * 3), 90);
-    std::string out;
-    stbi_write_jpg_to_func(&Append, &out, w, h, 3, px.data(), 90);
-    return out;
+    return AsText(kelm::test::EncodeJpeg(w, h, 3, std::vector<uint8_t>(static_cast<size_t>(w * h * 3), 90), 90));
 }
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }

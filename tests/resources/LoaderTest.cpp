@@ -34,18 +34,9 @@
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/WorldFixture.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 using namespace kelm::engine;
 using kelm::boot::EntranceDefine;
@@ -61,18 +52,7 @@ constexpr const char* kShader = "Unlit/Texture";
 
 Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-void Append(void* context, void* data, int size) {
-    auto* out = static_cast<Bytes*>(context);
-    const auto* p = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
-
-Bytes Png(int w = 4, int h = 4) {
-    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 200);
-    Bytes out;
-    stbi_write_png_to_func(&Append, &out, w, h, 4, px.data(), w * 4);
-    return out;
-}
+Bytes Png(int w = 4, int h = 4) { return kelm::test::SolidPng(w, h, {200, 200, 200, 200}); }
 
 // 16-bit mono PCM, 8000 Hz, 100 frames of silence.
 Bytes Wav() {

@@ -10,6 +10,7 @@
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/WorldFixture.h"
 
 using namespace kelm;
@@ -17,24 +18,9 @@ using engine::AssetBundle;
 using engine::AssetKind;
 using resources::ResMgr;
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
-std::string TinyPng(int w, int h) {
-    std::vector<unsigned char> px(static_cast<size_t>(w * h * 4), 200);
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
-        &out, w, h, 4, px.data(), w * 4);
-    return out;
-}
+engine::Bytes TinyPng(int w, int h) { return test::SolidPng(w, h, {200, 200, 200, 200}); }
 
 // A small content project: a Lua module, a template that references a texture in another
 // bundle, and a data asset that references the template (so its bundle depends on two).

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 #include "engine/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 #include "engine/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Font.h"

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 #include "engine/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"

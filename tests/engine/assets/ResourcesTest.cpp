@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 #include "engine/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/DataAsset.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestImages.h"
+#include "support/TestImages.h"
 #include "engine/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Material.h"
