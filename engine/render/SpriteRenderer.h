@@ -1,0 +1,38 @@
+#pragma once
+// Draws a sprite on its object's transform; the host keeps only the drawing state.
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/assets/Sprite.h"
+
+namespace kelm::engine {
+
+class SpriteRenderer : public Behaviour {
+    KELM_COMPONENT(SpriteRenderer, Behaviour)
+public:
+    // Null once the sprite asset is destroyed.
+    Sprite* sprite() const { return sprite_.Get(); }
+    void set_sprite(Sprite* s) { sprite_ = Ref<Sprite>(s); }
+    void set_sprite(const Ref<Sprite>& s) { sprite_ = s; }
+
+    Color color() const { return color_; }
+    void set_color(const Color& c) { color_ = c; }
+    bool flipX() const { return flipX_; }
+    void set_flipX(bool v) { flipX_ = v; }
+    bool flipY() const { return flipY_; }
+    void set_flipY(bool v) { flipY_ = v; }
+    int sortingOrder() const { return sortingOrder_; }
+    void set_sortingOrder(int v) { sortingOrder_ = v; }
+
+    // World-space size of the drawn sprite (sprite size times the object's scale); zero without a sprite.
+    Vector2 WorldSize() const;
+
+private:
+    Ref<Sprite> sprite_;
+    Color color_ = Color::white();
+    bool flipX_ = false;
+    bool flipY_ = false;
+    int sortingOrder_ = 0;
+};
+
+}  // namespace kelm::engine
