@@ -14,6 +14,9 @@
 //   PathError (logged by PathGuard) for a refused path.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -21,6 +24,10 @@
 
 #include "core/PathGuard.h"
 #include "engine/ByteStream.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/lua/LuaValue.h"
 
 namespace kelm::core {
@@ -120,6 +127,117 @@ public:
     // nothing. A module that is no table logs "Assert Failed! ..." and throws.
     static std::optional<engine::lua::LuaResults> CallMethod(const std::string& luaPath, const std::string& func,
                                                              const engine::lua::LuaResults& args);
+
+    // ---- Conversions, random numbers, time and text (UtilConvert.cpp) ----
+    // Values as they arrive from Lua: nil is 0, booleans 1 and 0, numbers rounded to
+    // the nearest integer with ties to even, decimal texts parsed. Out of range, a text
+    // that is no number, or any other kind of value raises UtilError.
+    static int32_t Int(const engine::lua::LuaValue& value);
+    static int64_t Long(const engine::lua::LuaValue& value);
+    // As Int, texts may hold a "." fraction; rounded to 2 decimals (ties to even).
+    static float Float(const engine::lua::LuaValue& value);
+    // Uniform in [min, max) from engine::Random::Shared(); min when min == max;
+    // min > max raises.
+    static int Random(int min, int max);
+    // Uniform in [min, max], both ends included.
+    static float Random(float min, float max);
+    // The part after the last "_", or the whole text when it has none.
+    static std::string Uid(std::string_view uid);
+    // Milliseconds since the Unix epoch, the fraction cut.
+    static int64_t GetTime();
+    // Bytes the UTF-8 text takes in GBK (code page 936); a character GBK lacks
+    // counts as its 1-byte replacement "?".
+    static int GetGBLength(std::string_view text);
+
+    // ---- Scene hierarchy (UtilQuery.cpp) ----
+    // Paths are "/"-separated child names, matched one level at a time, inactive
+    // children included. A null or destroyed start raises UtilError.
+    static engine::GameObject* Child(engine::GameObject* go, std::string_view path);
+    static engine::GameObject* Child(engine::Transform* t, std::string_view path);
+    // The same lookup from the parent; null for an object without a parent.
+    static engine::GameObject* Peer(engine::GameObject* go, std::string_view path);
+    static engine::GameObject* Peer(engine::Transform* t, std::string_view path);
+    // Destroys the object of every child at the end of the frame, last child first;
+    // null does nothing.
+    static void ClearChild(engine::Transform* t);
+    // Replaces every T on the object by one new T; null or destroyed gives null.
+    template <class T>
+    static T* Add(engine::GameObject* go);
+    template <class T>
+    static T* Add(engine::Transform* t) {
+        return engine::IsNull(t) ? nullptr : Add<T>(t->gameObject());
+    }
+    // The T of the descendant at path; null when anything on the way is missing.
+    template <class T>
+    static T* Get(engine::GameObject* go, std::string_view path) {
+        return engine::IsNull(go) ? nullptr : Get<T>(go->transform(), path);
+    }
+    template <class T>
+    static T* Get(engine::Transform* t, std::string_view path);
+    template <class T>
+    static T* Get(engine::Component* c, std::string_view path) {
+        return engine::IsNull(c) ? nullptr : Get<T>(c->transform(), path);
+    }
+
+    // ---- Stored player settings (UtilDevice.cpp) ----
+    static std::string GetPlayerData(std::string_view key);  // "" when the key has none
+    static void SetPlayerData(std::string_view key, std::string_view value);
+    static void CleanPlayerData();
+
+    // ---- Platform and device (UtilDevice.cpp) ----
+    // The build targets Android, whatever the host runs on.
+    static bool IsAndroid() { return true; }
+    static bool IsEditor() { return false; }
+    static bool IsWin() { return false; }
+    static bool IsIos() { return false; }
+    static std::string GetPlatformUrl();  // persistent data folder, no trailing "/"
+    // "WINDOWS", kEditorTag, "IPHONE", "ANDROID" or "" by the running platform.
+    static constexpr const char* kEditorTag = "EDITOR";
+    static std::string GetPlayformStr();
+    static std::string ModeInfo() { return ""; }
+    static std::string GetDevice();
+    static std::string GetDeviceOS();
+    static std::string GetDeviceId();
+    static std::string GetDeviceMemory();  // MB as decimal text
+    static std::string GetOperatingSystem();
+    static int GetSystemInfoProcessorFrequency();
+    static int GetProcessorCount();
+    static int GetTotalReservedMemory();
+    static int GetTotalAllocatedMemory();
+    static int GetTotalUnusedReservedMemory();
+    // A byte count as the memory members report it: the low 32 bits read as signed,
+    // divided by 1 MiB toward zero, in 64-bit arithmetic.
+    static int MemoryMB(int64_t bytes);
+    // No managed runtime here: nothing to collect.
+    static void GCCollect() {}
+
+    // ---- Queries (UtilQuery.cpp) ----
+    // The engine's ray test against the default layers; hit is filled on a hit.
+    static bool Raycast(const engine::Vector3& origin, const engine::Vector3& direction, engine::RaycastHit* hit,
+                        float maxDistance = std::numeric_limits<float>::infinity());
+    // Name of the object whose collider is nearest under the pointer (Input::mousePosition,
+    // depth 0), no distance limit; null for a null camera or when nothing is hit.
+    static std::optional<std::string> GetClickObject(engine::Camera* camera);
+
+    // ---- Device language (UtilDevice.cpp) ----
+    // Engine language name -> short code, filled once.
+    static const std::map<std::string, std::string, std::less<>>& sysLang();
+    // The code for the name; "en" (as for "Unknown") for a name not in the table.
+    static std::string lanFullToSimple(std::string_view deviceLanguage);
 };
+
+template <class T>
+T* Util::Add(engine::GameObject* go) {
+    if (engine::IsNull(go)) return nullptr;
+    for (T* old : go->GetComponents<T>()) engine::Destroy(old);
+    return go->AddComponent<T>();
+}
+
+template <class T>
+T* Util::Get(engine::Transform* t, std::string_view path) {
+    if (engine::IsNull(t)) return nullptr;
+    engine::GameObject* target = Child(t, path);
+    return target ? target->GetComponent<T>() : nullptr;
+}
 
 }  // namespace kelm::core

@@ -5,6 +5,7 @@
 #include "boot/EntranceDefine.h"
 #include "boot/EntranceUtil.h"
 #include "core/CoreUtil.h"
+#include "core/ObjectUtil.h"
 #include "core/Util.h"
 #include "engine/AssetBundle.h"
 #include "engine/GameObject.h"
@@ -20,6 +21,10 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
+#include "engine/physics/Collider.h"
+#include "lua/LuaAnimationEvent.h"
+#include "lua/LuaBehaviour.h"
+#include "lua/LuaEventRegistry.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 
@@ -142,7 +147,60 @@ void RegisterCore(LuaEnv& env) {
         .Static("Strip", [](const Bytes& b) { return Util::Strip(b); })
         .Static("CallMethod", [](const std::string& path, const std::string& func, LuaResults args) {
             return Util::CallMethod(path, func, args);
-        });
+        })
+        // Conversions, random numbers, time and text
+        .Static("Int", &Util::Int)
+        .Static("Long", &Util::Long)
+        .Static("Float", &Util::Float)
+        .Static("Random", [](int min, int max) { return Util::Random(min, max); })
+        .Static("Random", [](float min, float max) { return Util::Random(min, max); })
+        .Static("Uid", [](const std::string& uid) { return Util::Uid(uid); })
+        .Static("GetTime", &Util::GetTime)
+        .Static("GetGBLength", [](const std::string& text) { return Util::GetGBLength(text); })
+        // Scene hierarchy
+        .Static("Child", [](GameObject* go, const std::string& path) { return Util::Child(go, path); })
+        .Static("Child", [](Transform* t, const std::string& path) { return Util::Child(t, path); })
+        .Static("Peer", [](GameObject* go, const std::string& path) { return Util::Peer(go, path); })
+        .Static("Peer", [](Transform* t, const std::string& path) { return Util::Peer(t, path); })
+        .Static("ClearChild", [](Transform* t) { Util::ClearChild(t); })
+        // Stored player settings
+        .Static("GetPlayerData", [](const std::string& key) { return Util::GetPlayerData(key); })
+        .Static("SetPlayerData", [](const std::string& key, const std::string& value) { Util::SetPlayerData(key, value); })
+        .Static("CleanPlayerData", &Util::CleanPlayerData)
+        // Platform and device
+        .Static("IsAndroid", &Util::IsAndroid)
+        .Static("IsEditor", &Util::IsEditor)
+        .Static("IsWin", &Util::IsWin)
+        .Static("IsIos", &Util::IsIos)
+        .Static("GetPlatformUrl", &Util::GetPlatformUrl)
+        .Static("GetPlayformStr", &Util::GetPlayformStr)
+        .Static("ModeInfo", &Util::ModeInfo)
+        .Static("GetDevice", &Util::GetDevice)
+        .Static("GetDeviceOS", &Util::GetDeviceOS)
+        .Static("GetDeviceId", &Util::GetDeviceId)
+        .Static("GetDeviceMemory", &Util::GetDeviceMemory)
+        .Static("GetOperatingSystem", &Util::GetOperatingSystem)
+        .Static("GetSystemInfoProcessorFrequency", &Util::GetSystemInfoProcessorFrequency)
+        .Static("GetProcessorCount", &Util::GetProcessorCount)
+        .Static("GetTotalReservedMemory", &Util::GetTotalReservedMemory)
+        .Static("GetTotalAllocatedMemory", &Util::GetTotalAllocatedMemory)
+        .Static("GetTotalUnusedReservedMemory", &Util::GetTotalUnusedReservedMemory)
+        .Static("GCCollect", &Util::GCCollect)
+        // Queries: Raycast answers (hit, record), the record nil on a miss.
+        .Static("Raycast",
+                [](const Vector3& origin, const Vector3& direction) {
+                    RaycastHit hit;
+                    const bool found = Util::Raycast(origin, direction, &hit);
+                    return std::tuple(found, found ? std::optional(hit) : std::nullopt);
+                })
+        .Static("Raycast",
+                [](const Vector3& origin, const Vector3& direction, float maxDistance) {
+                    RaycastHit hit;
+                    const bool found = Util::Raycast(origin, direction, &hit, maxDistance);
+                    return std::tuple(found, found ? std::optional(hit) : std::nullopt);
+                })
+        .Static("GetClickObject", [](Camera* camera) { return Util::GetClickObject(camera); })
+        .Static("lanFullToSimple", [](const std::string& name) { return Util::lanFullToSimple(name); });
     using core::CoreUtil;
     LuaClass<CoreUtil>(env, "CoreUtil")
         .Namespace("CodeCore")
@@ -253,15 +311,95 @@ void RegisterLuaHost(LuaEnv& env) {
         .Method("ClearAllCache", &LuaModule::ClearAllCache);
 }
 
+void RegisterLuaComponents(LuaEnv& env) {
+    using engine::lua::LuaRef;
+    // Templates and AddComponent name these classes; the registry learns them on first use.
+    (void)LuaBehaviour::StaticType();
+    (void)LuaAnimationEvent::StaticType();
+    LuaClass<LuaBehaviour, Behaviour>(env, "LuaBehaviour")
+        .Static("Create", [](const std::string& templateName, const std::string& luaPath) {
+            return LuaBehaviour::Create(templateName, luaPath);
+        })
+        .Static("AddLuaComponent", [](Ref<GameObject> attach, const std::string& luaPath) {
+            return LuaBehaviour::AddLuaComponent(attach.Get(), luaPath);
+        })
+        .Static("GetBehaviour", [](const std::string& templateName) { return LuaBehaviour::GetBehaviour(templateName); })
+        .Static("DisposeBehaviour",
+                [](const std::string& templateName) { LuaBehaviour::DisposeBehaviour(templateName); })
+        .StaticProperty("CreateObjs", [] { return LuaMapView(LuaBehaviour::CreateObjs); })
+        .Property("LuaPath", [](LuaBehaviour& b) { return b.LuaPath; },
+                  [](LuaBehaviour& b, std::string path) { b.LuaPath = std::move(path); })
+        .Property("_cacheTable", [](LuaBehaviour& b) { return b._cacheTable; });
+    LuaClass<LuaEventRegistry>(env, "LuaEventRegistry")
+        .Static("AddEvent", [](const std::string& name, LuaRef callback) { LuaEventRegistry::AddEvent(name, callback); })
+        .Static("CallEvent", [](const std::string& name) { LuaEventRegistry::CallEvent(name); })
+        .Static("CallEvent", [](const std::string& name, LuaResults args) { LuaEventRegistry::CallEvent(name, args); })
+        .Static("Clear", &LuaEventRegistry::Clear);
+    LuaClass<LuaAnimationEvent, Behaviour>(env, "LuaAnimationEvent")
+        .Method("AddEvent", [](LuaAnimationEvent& e, const std::string& name, LuaRef callback) {
+            e.AddEvent(name, callback);
+        })
+        .Method("RemoveEvent", [](LuaAnimationEvent& e, const std::string& name) { e.RemoveEvent(name); })
+        .Method("DoAction", [](LuaAnimationEvent& e, const std::string& name) { e.DoAction(name); })
+        .Method("ClearEvents", [](LuaAnimationEvent& e) { e.ClearEvents(); })
+        .Static("Clear", &LuaAnimationEvent::Clear);
+}
+
 }  // namespace
+
+void RegisterObjectUtil(LuaEnv& env) {
+    using core::ObjectUtil;
+    // Util.Raycast hands out hit records; export them here unless the engine already does.
+    if (!engine::lua::detail::FindClass(engine::lua::detail::CoreOf(env.state()), typeid(RaycastHit))) {
+        LuaClass<RaycastHit>(env, "RaycastHit")
+            .Property("point", [](RaycastHit& h) { return h.point; })
+            .Property("normal", [](RaycastHit& h) { return h.normal; })
+            .Property("distance", [](RaycastHit& h) { return h.distance; })
+            .Property("collider", [](RaycastHit& h) { return h.collider; });
+    }
+    LuaClass<ObjectUtil>(env, "ObjectUtil")
+        .Namespace("CoreKit")
+        .Constructor<>()
+        .StaticProperty("vec3", [] { return ObjectUtil::vec3; })
+        .Static("SetActive", &ObjectUtil::SetActive)
+        .Static("GetObjectActive", &ObjectUtil::GetObjectActive)
+        .Static("GetTransform", &ObjectUtil::GetTransform)
+        .Static("GetCameraTran", &ObjectUtil::GetCameraTran)
+        .Static("SetCameraPos", &ObjectUtil::SetCameraPos)
+        .Static("LerpCameraPos", &ObjectUtil::LerpCameraPos)
+        .Static("SetObjectTransform", [](Transform* t, const Vector3& v) { ObjectUtil::SetObjectTransform(t, v); })
+        .Static("SetObjectTransform", [](GameObject* go, const Vector3& v) { ObjectUtil::SetObjectTransform(go, v); })
+        .Static("SetObjectTransform",
+                [](GameObject* go, float x, float y, float z) { ObjectUtil::SetObjectTransform(go, x, y, z); })
+        .Static("SetObjectTransform",
+                [](Transform* t, float x, float y, float z) { ObjectUtil::SetObjectTransform(t, x, y, z); })
+        .Static("GetLocalPosition", [](GameObject* go) { return ObjectUtil::GetLocalPosition(go); })
+        .Static("GetLocalPosition", [](Transform* t) { return ObjectUtil::GetLocalPosition(t); })
+        .Static("LogPos", &ObjectUtil::LogPos)
+        .Static("SetObjectLocalRotation", &ObjectUtil::SetObjectLocalRotation)
+        .Static("SetObjectRotation", &ObjectUtil::SetObjectRotation)
+        .Static("AddObjectRotation", &ObjectUtil::AddObjectRotation)
+        .Static("SetScale", [](GameObject* go, float x, float y, float z) { ObjectUtil::SetScale(go, x, y, z); })
+        .Static("SetScale", [](GameObject* go, const Vector3& s) { ObjectUtil::SetScale(go, s); })
+        .Static("AttachChild", [](GameObject* parent, TemplateAsset* t) { return ObjectUtil::AttachChild(parent, t); })
+        .Static("SetParent", [](GameObject* child, GameObject* parent) { ObjectUtil::SetParent(child, parent); })
+        .Static("SetParent", [](Transform* child, Transform* parent) { ObjectUtil::SetParent(child, parent); })
+        .Static("SetTexture", &ObjectUtil::SetTexture)
+        .Static("ReSetSpriteRendererColor", &ObjectUtil::ReSetSpriteRendererColor)
+        .Static("ReSetSpriteRendererAlpha", &ObjectUtil::ReSetSpriteRendererAlpha)
+        .Static("DestoryObj", &ObjectUtil::DestoryObj)
+        .Static("Vibrate", &ObjectUtil::Vibrate);
+}
 
 void RegisterAllExports(LuaEnv& env) {
     engine::lua::RegisterEngineExports(env);
     RegisterAssets(env);
     RegisterBoot(env);
     RegisterCore(env);
+    RegisterObjectUtil(env);
     RegisterResources(env);
     RegisterLuaHost(env);
+    RegisterLuaComponents(env);
 }
 
 }  // namespace kelm::lua

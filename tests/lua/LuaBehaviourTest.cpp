@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Instantiate.h"
+#include "engine/assets/TemplateAsset.h"
+#include "engine/World.h"
+#include "engine/lua/LuaClass.h"
+#include "kelm-pack/Packer.h"
+#include "lua/LuaBehaviour.h"
+#include "lua/LuaModule.h"
+#include "resources/ResMgr.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
+
+using namespace kelm;
+using engine::GameObject;
+using engine::KeyCode;
+using engine::lua::LuaException;
+using engine::lua::LuaValue;
+using lua::LuaBehaviour;
+using lua::LuaModule;
+using resources::ResMgr;
+
+namespace {
+
+// Every hook appends its name to the global list `log`; Awake and OnDestroy add "=self"
+// when their argument is the component New was given, the bool hooks add their value.
+constexpr const char* kRecorder = R"(
+local C = {}
+function C.New(target)
+    news = (news or 0) + 1
+    local inst = { target = target }
+    local function hook(name)
+        return function(self, ...)
+            assert(self == inst, name .. ' got no instance')
+            local n, a = select('#', ...), ...
+            local entry = name
+            if name == 'Awake' or name == 'OnDestroy' then
+                if n == 1 and a == inst.target then entry = entry .. '=self' end
+            elseif n > 0 then
+                entry = entry .. '=' .. tostring(a)
+            end
+            log[#log + 1] = entry
+        end
+    end
+    for _, name in ipairs({ 'Awake', 'Start', 'Update', 'LateUpdate', 'FixedUpdate', 'OnDestroy',
+                            'OnApplicationFocus', 'OnApplicationPause', 'KeyEscape' }) do
+        inst[name] = hook(name)
+    end
+    return inst
+end
+return C
+)";
+
+class LuaBehaviourTest : public test::WorldTest {
+protected:
+    void SetUp() override {
+        test::TempDir project;
+        auto mod = [&](const std::string& name, const std::string& text) {
+            project.Write("BundleResources/LDt/" + name + ".txt", text);
+        };
+        mod("Comp/Recorder", kRecorder);
+        mod("Comp/Other", kRecorder);
+        mod("Comp/OnlyUpdate",
+            "local C = {}\nfunction C.New(t) return { Update = function(self) log[#log + 1] = 'Update' end } end\n"
+            "return C");
+        mod("Comp/NotClass", "return 5");
+        mod("Comp/Raises", "local C = {}\nfunction C.New(t) error('New failed') end\nreturn C");
+        project.Write("BundleResources/Templates/Hero.template",
+                      R"({"root": {"name": "Hero"}})");
+        project.Write("BundleResources/Templates/Bound.template",
+                      R"({"root": {"name": "Bound", "components": [)"
+                      R"({"class": "LuaBehaviour", "fields": {"LuaPath": "Comp/Recorder"}}]}})");
+        project.Write("BundleResources/Templates/Silent.template",
+                      R"({"root": {"name": "Silent", "components": [)"
+                      R"({"class": "LuaBehaviour", "fields": {"LuaPath": ""}}]}})");
+        auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
+        ASSERT_TRUE(r.ok) << r.error;
+        ResMgr::Instance().Init();
+        LuaModule::Instance().InitEnv();
+        Run("log = {}");
+    }
+    void TearDown() override {
+        LuaBehaviour::CreateObjs.clear();
+        LuaModule::Instance().DisposeEnv();
+        ResMgr::DisposeAll(true);
+    }
+    engine::lua::LuaResults Run(const std::string& code) { return LuaModule::Instance()._luaEnv->DoString(code); }
+    std::string Log() { return Run("return table.concat(log, ',')").front().AsString(); }
+    int64_t News() { return Run("return news or 0").front().AsInteger(); }
+    void ClearLog() { Run("log = {}"); }
+
+    test::StoreFolders folders;
+};
+
+}  // namespace
+
+TEST_F(LuaBehaviourTest, EveryMomentReachesTheInstanceInOrder) {
+    GameObject* go = Make("hero");
+    LuaBehaviour* b = LuaBehaviour::AddLuaComponent(go, "Comp/Recorder");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->bound());
+    EXPECT_EQ(Log(), "Awake=self") << "the engine's own Awake came with an empty path";
+    ClearLog();
+
+    Step(0.02);
+    Step(0.02);
+    EXPECT_EQ(Log(), "Start,Update,LateUpdate,FixedUpdate,Update,LateUpdate") << "no fixed step in the first frame";
+    ClearLog();
+
+    engine::Input::InjectKey(KeyCode::Escape, true);
+    Step(0.02);
+    EXPECT_EQ(Log(), "FixedUpdate,Update,KeyEscape,LateUpdate") << "Escape comes right after Update";
+    ClearLog();
+    engine::Input::InjectKey(KeyCode::Escape, false);
+    Step(0.02);
+    EXPECT_EQ(Log(), "FixedUpdate,Update,LateUpdate") << "held or released Escape is no key-down";
+    ClearLog();
+
+    world->SendApplicationFocus(false);
+    world->SendApplicationPause(true);
+    engine::DestroyImmediate(go);
+    EXPECT_EQ(Log(), "OnApplicationFocus=false,OnApplicationPause=true,OnDestroy=self");
+}
+
+TEST_F(LuaBehaviourTest, AddLuaComponentReusesASamePathAndBindsAnotherPathApart) {
+    GameObject* go = Make("hero");
+    LuaBehaviour* a = LuaBehaviour::AddLuaComponent(go, "Comp/Recorder");
+    EXPECT_EQ(LuaBehaviour::AddLuaComponent(go, "Comp/Recorder"), a);
+    EXPECT_EQ(News(), 1);
+    LuaBehaviour* other = LuaBehaviour::AddLuaComponent(go, "Comp/Other");
+    EXPECT_NE(other, a);
+    EXPECT_EQ(News(), 2);
+    EXPECT_FALSE(a->_cacheTable.SameSlot(other->_cacheTable));
+    EXPECT_EQ(Log(), "Awake=self,Awake=self");
+}
+
+TEST_F(LuaBehaviourTest, MissingHooksAreSkippedAndUnboundComponentsStaySilent) {
+    GameObject* go = Make("hero");
+    LuaBehaviour::AddLuaComponent(go, "Comp/OnlyUpdate");
+    auto* plain = go->AddComponent<LuaBehaviour>();
+    EXPECT_FALSE(plain->bound());
+    Step();
+    world->SendApplicationPause(true);
+    engine::DestroyImmediate(go);
+    EXPECT_EQ(Log(), "Update");
+}
+
+TEST_F(LuaBehaviourTest, ContentPathBindsOnCreationAndAnEmptyOneStaysSilent) {
+    auto* bound = engine::Instantiate(*ResMgr::Instance().LoadTemplateSync("Templates/Bound.template"));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_TRUE(bound->GetComponent<LuaBehaviour>()->bound());
+    auto* silent = engine::Instantiate(*ResMgr::Instance().LoadTemplateSync("Templates/Silent.template"));
+    ASSERT_NE(silent, nullptr);
+    EXPECT_FALSE(silent->GetComponent<LuaBehaviour>()->bound());
+    Step();
+    EXPECT_EQ(News(), 1);
+    EXPECT_EQ(Log(), "Awake=self,Start,Update,LateUpdate");
+}
+
+TEST_F(LuaBehaviourTest, CreateRecordsGetAndDisposeFromLua) {
+    auto r = Run(R"(
+        local go = LuaBehaviour.Create("Templates/Hero.template", "Comp/Recorder")
+        local b = LuaBehaviour.GetBehaviour("Templates/Hero.template")
+        local recorded = LuaBehaviour.CreateObjs["Templates/Hero.template"] == go
+        local path, name = b.LuaPath, go.name
+        LuaBehaviour.DisposeBehaviour("Templates/Hero.template")
+        local during = table.concat(log, ',')
+        LuaBehaviour.DisposeBehaviour("Templates/Hero.template")
+        return name, recorded, path, during, IsNull(go), LuaBehaviour.CreateObjs["Templates/Hero.template"] == nil
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsString(), "Hero");
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "Comp/Recorder");
+    EXPECT_EQ(r[3].AsString(), "Awake=self,OnDestroy=self") << "destroyed at once, inside the call";
+    EXPECT_TRUE(r[4].AsBool());
+    EXPECT_TRUE(r[5].AsBool());
+}
+
+TEST_F(LuaBehaviourTest, SecondCreateUnderARecordedNameFailsBeforeInstantiating) {
+    GameObject* first = LuaBehaviour::Create("Templates/Bound.template", "Comp/Recorder");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(News(), 1) << "the content component already has the path";
+    test::LogCapture logs;
+    EXPECT_THROW(LuaBehaviour::Create("Templates/Bound.template", "Comp/Recorder"), LuaException);
+    EXPECT_EQ(News(), 1) << "nothing was instantiated";
+    EXPECT_TRUE(logs.Contains("already created"));
+    EXPECT_EQ(LuaBehaviour::CreateObjs["Templates/Bound.template"].Get(), first);
+}
+
+TEST_F(LuaBehaviourTest, RecordsOfObjectsDestroyedElsewhereAreSafe) {
+    GameObject* go = LuaBehaviour::Create("Templates/Hero.template", "Comp/Recorder");
+    engine::DestroyImmediate(go);
+    EXPECT_THROW(LuaBehaviour::GetBehaviour("Templates/Hero.template"), LuaException);
+    EXPECT_EQ(LuaBehaviour::CreateObjs.size(), 1u) << "the record stays until DisposeBehaviour";
+    LuaBehaviour::DisposeBehaviour("Templates/Hero.template");
+    EXPECT_TRUE(LuaBehaviour::CreateObjs.empty());
+    EXPECT_NE(LuaBehaviour::Create("Templates/Hero.template", "Comp/Recorder"), nullptr);
+}
+
+TEST_F(LuaBehaviourTest, BadInputRaisesLuaErrors) {
+    struct Case {
+        const char* call;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {"LuaBehaviour.AddLuaComponent(nil, 'Comp/Recorder')", "null or destroyed"},
+        {"local g = GameObject('x') Object.DestroyImmediate(g) LuaBehaviour.AddLuaComponent(g, 'Comp/Recorder')",
+         "null or destroyed"},
+        {"LuaBehaviour.GetBehaviour('Templates/Nope.template')", "is not created"},
+        {"LuaBehaviour.Create('Templates/Nope.template', 'Comp/Recorder')", "no template"},
+        {"LuaBehaviour.AddLuaComponent(GameObject('y'), 'Comp/Missing')", "Comp/Missing"},
+        {"LuaBehaviour.AddLuaComponent(GameObject('z'), 'Comp/NotClass')", "class table"},
+        {"LuaBehaviour.AddLuaComponent(GameObject('w'), 'Comp/Raises')", "New failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto r = Run(std::string("return pcall(function() ") + c.call + " end)");
+        ASSERT_GE(r.size(), 2u);
+        EXPECT_FALSE(r[0].AsBool());
+        EXPECT_NE(r[1].ToString().find(c.fragment), std::string::npos) << r[1].ToString();
+    }
+    EXPECT_TRUE(LuaBehaviour::CreateObjs.empty());
+}
+
+TEST_F(LuaBehaviourTest, CreateWhoseBindingFailsLeavesTheObjectUnrecorded) {
+    EXPECT_THROW(LuaBehaviour::Create("Templates/Hero.template", "Comp/Raises"), LuaException);
+    EXPECT_TRUE(LuaBehaviour::CreateObjs.empty());
+    EXPECT_NE(GameObject::Find("Hero"), nullptr);
+}
+
+TEST_F(LuaBehaviourTest, HooksAfterDisposeAreSkipped) {
+    engine::Ref<GameObject> go(Make("hero"));
+    LuaBehaviour::AddLuaComponent(go.Get(), "Comp/Recorder");
+    GameObject* kept = Make("kept");
+    LuaBehaviour::AddLuaComponent(kept, "Comp/Recorder");
+    engine::DontDestroyOnLoad(kept);
+    LuaModule::Instance().DisposeEnv();
+    test::LogCapture logs;
+    engine::Input::InjectKey(KeyCode::Escape, true);
+    Step();
+    world->SendApplicationFocus(true);
+    world->LoadScene("Next", [] {});
+    Step();
+    EXPECT_EQ(go.Get(), nullptr) << "the scene load destroyed it; its OnDestroy was skipped";
+    LuaBehaviour::DestroyBehaviours(kept);
+    EXPECT_EQ(kept->GetComponent<LuaBehaviour>(), nullptr);
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0u);
+    LuaModule::Instance().InitEnv();  // TearDown disposes again
+}
