@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LuaContentTest.h"
+
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ end
 return C
 )";
 
-class LuaBehaviourTest : public test::WorldTest {
+class LuaBehaviourTest : public test::LuaContentTest {
 protected:
     void SetUp() override {
         test::TempDir project;
@@ -78,23 +80,17 @@ protected:
         project.Write("BundleResources/Templates/Silent.template",
                       R"({"root": {"name": "Silent", "components": [)"
                       R"({"class": "LuaBehaviour", "fields": {"LuaPath": ""}}]}})");
-        auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
-        ASSERT_TRUE(r.ok) << r.error;
-        ResMgr::Instance().Init();
-        LuaModule::Instance().InitEnv();
+        StartLua(project);
+        if (HasFatalFailure()) return;
         Run("log = {}");
     }
     void TearDown() override {
         LuaBehaviour::CreateObjs.clear();
-        LuaModule::Instance().DisposeEnv();
-        ResMgr::DisposeAll(true);
+        LuaContentTest::TearDown();
     }
-    engine::lua::LuaResults Run(const std::string& code) { return LuaModule::Instance()._luaEnv->DoString(code); }
     std::string Log() { return Run("return table.concat(log, ',')").front().AsString(); }
     int64_t News() { return Run("return news or 0").front().AsInteger(); }
     void ClearLog() { Run("log = {}"); }
-
-    test::StoreFolders folders;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LuaContentTest.h"
+
 #include <string>
 #include <vector>
 
@@ -26,24 +28,20 @@ using resources::ResMgr;
 
 namespace {
 
-class LuaEventRegistryTest : public test::WorldTest {
+class LuaEventRegistryTest : public test::LuaContentTest {
 protected:
     void SetUp() override {
         test::TempDir project;
         project.Write("BundleResources/LDt/Init.txt", "return 1");
-        auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
-        ASSERT_TRUE(r.ok) << r.error;
-        ResMgr::Instance().Init();
-        LuaModule::Instance().InitEnv();
+        StartLua(project);
+        if (HasFatalFailure()) return;
         Run("calls = {}");
     }
     void TearDown() override {
         LuaEventRegistry::Clear();
         LuaAnimationEvent::Clear();
-        LuaModule::Instance().DisposeEnv();
-        ResMgr::DisposeAll(true);
+        LuaContentTest::TearDown();
     }
-    LuaResults Run(const std::string& code) { return LuaModule::Instance()._luaEnv->DoString(code); }
     std::string Calls() { return Run("return table.concat(calls, ',')").front().AsString(); }
     // Lua functions stored (only) in the host maps are watched through a weak table.
     int64_t Watched() {
@@ -51,8 +49,6 @@ protected:
             .front()
             .AsInteger();
     }
-
-    test::StoreFolders folders;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LuaContentTest.h"
+
 #include "core/Util.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
@@ -17,25 +19,16 @@ using resources::ResMgr;
 
 namespace {
 
-class LuaExportsTest : public test::WorldTest {
+class LuaExportsTest : public test::LuaContentTest {
 protected:
     void SetUp() override {
         test::TempDir project;
         project.Write("BundleResources/LDt/Net/Network.txt", "return { name = 'net' }");
         project.Write("BundleResources/Data/Hero/hero.bytes", std::string("a\0b", 3));
         project.Write("BundleResources/Templates/A/Box.template", R"({"root": {"name": "Box"}})");
-        auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
-        ASSERT_TRUE(r.ok) << r.error;
-        ResMgr::Instance().Init();
-        LuaModule::Instance().InitEnv();
+        StartLua(project);
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        LuaModule::Instance().DisposeEnv();
-        ResMgr::DisposeAll(true);
-    }
-    engine::lua::LuaResults Run(const std::string& code) { return LuaModule::Instance()._luaEnv->DoString(code); }
-
-    test::StoreFolders folders;
 };
 
 }  // namespace

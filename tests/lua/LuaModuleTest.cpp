@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LuaContentTest.h"
+
 #include <filesystem>
 
 #include "core/Util.h"
@@ -23,7 +25,7 @@ namespace {
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Modules served the way a device serves them: packed by kelm-pack into the app package.
-class LuaModuleTest : public test::WorldTest {
+class LuaModuleTest : public test::LuaContentTest {
 protected:
     void SetUp() override {
         test::TempDir project;
@@ -46,19 +48,11 @@ protected:
         mod("Lib/Deep",
             "return { a = { b = { c = function(x, y) return x + y, 'two' end }, d = {} }, none = function() end }");
         mod("Lib/NotTable", "return 7");
-        auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
-        ASSERT_TRUE(r.ok) << r.error;
-        ResMgr::Instance().Init();
-        LuaModule::Instance().InitEnv();
-    }
-    void TearDown() override {
-        LuaModule::Instance().DisposeEnv();
-        ResMgr::DisposeAll(true);
+        StartLua(project);
+        if (HasFatalFailure()) return;
     }
     engine::lua::LuaEnv& Env() { return *LuaModule::Instance()._luaEnv; }
     int64_t GlobalInt(const char* name) { return Env().Globals().Get<LuaValue>(name).AsInteger(); }
-
-    test::StoreFolders folders;
 };
 
 }  // namespace

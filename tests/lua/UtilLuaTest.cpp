@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "LuaContentTest.h"
+
 #include "core/ObjectUtil.h"
 #include "core/Util.h"
 #include "engine/Random.h"
@@ -20,23 +22,14 @@ using resources::ResMgr;
 
 namespace {
 
-class UtilLuaTest : public test::WorldTest {
+class UtilLuaTest : public test::LuaContentTest {
 protected:
     void SetUp() override {
         test::TempDir project;
         project.Write("BundleResources/LDt/Net/Network.txt", "return {}");
-        auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
-        ASSERT_TRUE(r.ok) << r.error;
-        ResMgr::Instance().Init();
-        LuaModule::Instance().InitEnv();
+        StartLua(project);
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        LuaModule::Instance().DisposeEnv();
-        ResMgr::DisposeAll(true);
-    }
-    engine::lua::LuaResults Run(const std::string& code) { return LuaModule::Instance()._luaEnv->DoString(code); }
-
-    test::StoreFolders folders;
 };
 
 }  // namespace
