@@ -1,0 +1,103 @@
+#include "hotupdate/HotUpdateMgr.h"
+
+#include <exception>
+#include <optional>
+
+#include "boot/EntranceDefine.h"
+#include "boot/EntranceUtil.h"
+#include "core/CoreUtil.h"
+#include "core/PathGuard.h"
+#include "engine/Log.h"
+
+namespace kelm::hotupdate {
+namespace {
+
+using boot::EntranceUtil;
+
+// Reader errors (no access, a refused path) count as a missing file: the start-up
+// check must reach a decision whatever the store holds.
+template <class Read>
+VersionCode ReadVersion(const char* what, const std::string& path, Read read) {
+    try {
+        const std::optional<engine::Bytes> bytes = read(path);
+        return bytes ? VersionCode(&*bytes) : VersionCode();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("HotUpdateMgr.InitVersion: cannot read ") + what + " version " + path + ": " +
+                           e.what());
+        return VersionCode();
+    }
+}
+
+constexpr const char* kDownloadFolders[] = {"cur", "dynamic", "down_res", "silence"};
+
+}  // namespace
+
+std::string HotUpdateMgr::VersionFileName = "version.txt";
+
+std::unique_ptr<HotUpdateMgr>& HotUpdateMgr::Instance() {
+    static std::unique_ptr<HotUpdateMgr> instance;
+    return instance;
+}
+
+HotUpdateMgr& HotUpdateMgr::Ins() {
+    auto& instance = Instance();
+    if (!instance) instance = std::make_unique<HotUpdateMgr>();
+    return *instance;
+}
+
+void HotUpdateMgr::Clear() { Instance().reset(); }
+
+std::string HotUpdateMgr::VersionListPath(const VersionCode& version) {
+    return core::PathGuard::JoinUnder("Bundles", "version_list_" + version.ToString());
+}
+
+void HotUpdateMgr::InitVersion() {
+    appVersion = ReadVersion("app", VersionFileName, [](const std::string& p) {
+        return EntranceUtil::LoadInAppFileBytes(p);
+    });
+    curVersion = ReadVersion("persistent", "cur/" + VersionFileName, [](const std::string& p) {
+        return EntranceUtil::ReadDocFile(p);
+    });
+    boot::EntranceDefine::ReadInnerOnly = false;
+
+    if (curVersion.IsNull()) return;
+
+    if (curVersion.b < appVersion.b) {
+        engine::Log::Info("HotUpdateMgr.InitVersion: persistent version " + curVersion.ToString() +
+                          " is older than app version " + appVersion.ToString() + ", deleting downloads");
+        for (const char* folder : kDownloadFolders) {
+            // One folder that cannot go must not keep the others.
+            try {
+                core::CoreUtil::DeleteDir(core::PathGuard::JoinUnder(EntranceUtil::DocumentPath(), folder));
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("HotUpdateMgr.InitVersion: cannot delete ") + folder + ": " +
+                                   e.what());
+            }
+        }
+        return;
+    }
+
+    if (!curVersion.Reach(appVersion)) boot::EntranceDefine::ReadInnerOnly = true;
+}
+
+bool HotUpdateMgr::CheckOverlay() {
+    if (curVersion.IsNull()) {
+        curVersion = appVersion;
+        const std::string listPath = VersionListPath(appVersion);
+        const std::optional<engine::Bytes> content = EntranceUtil::LoadInAppFileBytes(listPath);
+        if (!content) {
+            const std::string message = "HotUpdateMgr.CheckOverlay: no version list " + listPath;
+            engine::Log::Warning(message);
+            throw VersionListError(message);
+        }
+        core::CoreUtil::WriteDocFile("cur/version_list", *content);
+        versionInfo = VersionFileInfo(&*content);
+        core::CoreUtil::WriteDocFile("cur/version.txt", VersionCode::AsciiBytes(appVersion.ToString()));
+    } else {
+        const std::optional<engine::Bytes> content = EntranceUtil::ReadDocFile(VersionListPath(appVersion));
+        versionInfo = VersionFileInfo(content ? &*content : nullptr);
+    }
+    return !curVersion.Reach(appVersion);
+}
+
+}  // namespace kelm::hotupdate
