@@ -1,6 +1,7 @@
 // Loads a code unit from bytes: memfd + dlopen, or a private temp file where memfd
 // cannot be mapped executable. Libraries are never unloaded.
 #include <dlfcn.h>
+#include <type_traits>
 #include <elf.h>
 #include <link.h>
 #include <fcntl.h>
@@ -78,7 +79,9 @@ struct Staging {
 
 bool NameOk(const char* s) { return s && *s; }
 
-int AddPlain(void* context, const char* type, const char* method, KelmStaticFn fn) {
+// Both registrar entries stage a method the same way; only the function's form differs.
+template <typename Fn>
+int Stage(void* context, const char* type, const char* method, Fn fn) {
     auto* st = static_cast<Staging*>(context);
     if (!st) return 1;
     if (!NameOk(type) || !NameOk(method) || !fn) {
@@ -86,20 +89,19 @@ int AddPlain(void* context, const char* type, const char* method, KelmStaticFn f
         st->bad = true;
         return 1;
     }
-    st->methods.push_back({type, method, fn, nullptr});
+    if constexpr (std::is_same_v<Fn, KelmStaticStringFn>)
+        st->methods.push_back({type, method, nullptr, fn});
+    else
+        st->methods.push_back({type, method, fn, nullptr});
     return 0;
 }
 
+int AddPlain(void* context, const char* type, const char* method, KelmStaticFn fn) {
+    return Stage(context, type, method, fn);
+}
+
 int AddString(void* context, const char* type, const char* method, KelmStaticStringFn fn) {
-    auto* st = static_cast<Staging*>(context);
-    if (!st) return 1;
-    if (!NameOk(type) || !NameOk(method) || !fn) {
-        Log::ErrorF("code units: {0}: registrar rejected a static method (null name or function)", st->unitName);
-        st->bad = true;
-        return 1;
-    }
-    st->methods.push_back({type, method, nullptr, fn});
-    return 0;
+    return Stage(context, type, method, fn);
 }
 
 bool WriteAll(int fd, const Bytes& bytes) {

@@ -1,6 +1,8 @@
 // The export conventions scripts rely on, checked from the Lua side.
 #include <gtest/gtest.h>
 
+#include "LuaTestHelpers.h"
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -154,19 +156,8 @@ protected:
     ~LuaClassTest() override { g_kept = nullptr; }
 
     LuaResults Run(const std::string& code) { return env.DoString(code); }
-    LuaValue One(const std::string& code) {
-        auto r = env.DoString(code);
-        return r.empty() ? LuaValue() : r[0];
-    }
-    // The message of the error the chunk raises (empty when it runs).
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code);
-        } catch (const LuaException& e) {
-            return e.message();
-        }
-        return "";
-    }
+    LuaValue One(const std::string& code) { return kelm::test::FirstResult(env, code); }
+    std::string ErrorOf(const std::string& code) { return kelm::test::ErrorOf(env, code); }
 
     LuaEnv env;
 };

@@ -1,6 +1,8 @@
 // The environment: chunks, the sandbox, module sources, the per-frame step and dispose.
 #include <gtest/gtest.h>
 
+#include "LuaTestHelpers.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -18,18 +20,8 @@ namespace {
 
 class LuaEnvTest : public ::testing::Test {
 protected:
-    LuaValue One(const std::string& code) {
-        auto r = env.DoString(code);
-        return r.empty() ? LuaValue() : r[0];
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code);
-        } catch (const LuaException& e) {
-            return e.message();
-        }
-        return "";
-    }
+    LuaValue One(const std::string& code) { return kelm::test::FirstResult(env, code); }
+    std::string ErrorOf(const std::string& code) { return kelm::test::ErrorOf(env, code); }
 
     LuaEnv env;
 };

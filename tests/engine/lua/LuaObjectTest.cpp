@@ -1,6 +1,8 @@
 // Host objects in Lua: dynamic classes, identity, and what happens once they are destroyed.
 #include <gtest/gtest.h>
 
+#include "LuaTestHelpers.h"
+
 #include <string>
 
 #include "engine/Component.h"
@@ -39,18 +41,8 @@ protected:
         g_ref.Reset();
     }
 
-    LuaValue One(const std::string& code) {
-        auto r = env.DoString(code);
-        return r.empty() ? LuaValue() : r[0];
-    }
-    std::string ErrorOf(const std::string& code) {
-        try {
-            env.DoString(code);
-        } catch (const LuaException& e) {
-            return e.message();
-        }
-        return "";
-    }
+    LuaValue One(const std::string& code) { return kelm::test::FirstResult(env, code); }
+    std::string ErrorOf(const std::string& code) { return kelm::test::ErrorOf(env, code); }
     void Publish(const char* name, Object* o) { env.Globals().Set(name, LuaValue(o)); }
 
     LuaEnv env;
