@@ -26,6 +26,7 @@
 #include "lua/LuaBehaviour.h"
 #include "lua/LuaEventRegistry.h"
 #include "lua/LuaModule.h"
+#include "net/NetExports.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::engine::lua {
@@ -400,6 +401,8 @@ void RegisterAllExports(LuaEnv& env) {
     RegisterResources(env);
     RegisterLuaHost(env);
     RegisterLuaComponents(env);
+    net::RegisterByteBufferExports(env);
+    net::RegisterNetworkManagerExports(env);
 }
 
 }  // namespace kelm::lua

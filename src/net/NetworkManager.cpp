@@ -1,0 +1,7 @@
+#include "net/NetworkManager.h"
+
+namespace kelm::net {
+
+void NetworkManager::Dispose() {}
+
+}  // namespace kelm::net
