@@ -1,5 +1,5 @@
 # Every target does its own set-up, so each works on a fresh Debian machine.
-.PHONY: test test-default test-asan bootstrap build bench clean
+.PHONY: test test-default test-asan bootstrap build bench demo clean
 
 bootstrap:
 	bash scripts/bootstrap.sh
@@ -15,6 +15,12 @@ test: bootstrap
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+demo: bootstrap
+	cmake --preset default
+	cmake --build --preset default --target kelm-client demo_app
+	rm -rf build/demo-data
+	./build/default/kelm-client --app build/default/demo/app --data build/demo-data --seconds 60
 
 bench: bootstrap
 	bash scripts/bench-ratios

@@ -30,4 +30,15 @@ void Application::SetStreamingAssetsPath(std::string path) {
 RuntimePlatform Application::platform() { return Platform(); }
 void Application::SetPlatform(RuntimePlatform p) { Platform() = p; }
 
+namespace {
+bool& QuitFlag() {
+    static bool quit = false;
+    return quit;
+}
+}  // namespace
+
+void Application::Quit() { QuitFlag() = true; }
+bool Application::quitRequested() { return QuitFlag(); }
+void Application::ResetQuit() { QuitFlag() = false; }
+
 }  // namespace kelm::engine

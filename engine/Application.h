@@ -18,6 +18,12 @@ public:
 
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform p);
+
+    // Asks the host to end the run after the current frame; the client's loop reads it.
+    static void Quit();
+    static bool quitRequested();
+    // Tests and the client: forget a quit request.
+    static void ResetQuit();
 };
 
 }  // namespace kelm::engine

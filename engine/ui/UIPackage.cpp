@@ -2,7 +2,7 @@
 
 namespace kelm::engine::ui {
 
-bool UIPackage::unloadBundleByPackage = true;
-bool UIPackage::branchEnabled = false;
+bool UIPackage::unloadBundleByPackage = false;
+bool UIPackage::enhancedTextOutlineEffect = false;
 
 }  // namespace kelm::engine::ui

@@ -14,8 +14,8 @@ class UIPackage {
 public:
     // Whether a package unloads the asset bundles it came from when it is removed.
     static bool unloadBundleByPackage;
-    // Whether packages look for branch variants of their items.
-    static bool branchEnabled;
+    // Whether text outlines use the enhanced (multi-pass) effect.
+    static bool enhancedTextOutlineEffect;
 };
 
 }  // namespace kelm::engine::ui

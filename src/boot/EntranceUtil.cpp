@@ -9,6 +9,8 @@
 
 #include "boot/AndroidPlugin.h"
 #include "core/PathGuard.h"
+#include "core/Util.h"
+#include "hotupdate/VersionFileInfo.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 
@@ -116,19 +118,24 @@ Bytes EntranceUtil::ReadAllBytes(const std::string& resPath) {
     try {
         engine::FileStream in(resPath, engine::FileMode::Read);
         Bytes data(static_cast<size_t>(std::max<int64_t>(in.Length(), 0)));
-        // A file that shrinks meanwhile gives what is left; one that grows is cut at
-        // the length it had when opened.
-        size_t have = 0;
-        while (have < data.size()) {
-            const size_t n = in.Read(data.data() + have, data.size() - have);
-            if (n == 0) break;
-            have += n;
-        }
-        data.resize(have);
+        // A file that ends before its length was cut meanwhile: half a file is never
+        // handed out as the file.
+        ReadFully(in, data.data(), data.size());
         return data;
     } catch (const std::exception& e) {
         engine::Log::WarningF("ReadAllBytes: {0}", e.what());
         throw;
+    }
+}
+
+void EntranceUtil::ReadFully(engine::Stream& in, uint8_t* out, size_t count) {
+    size_t have = 0;
+    while (have < count) {
+        const size_t n = in.Read(out + have, count - have);
+        if (n == 0)
+            throw engine::IOException("stream ended after " + std::to_string(have) + " of " + std::to_string(count) +
+                                      " bytes");
+        have += n;
     }
 }
 
@@ -137,8 +144,36 @@ std::optional<Bytes> EntranceUtil::LoadAOTDLL(const std::string& meta_name) {
     return LoadInAppFileBytes("Bundles/metadata/" + meta_name);
 }
 
+namespace {
+
+// Whether a downloaded unit matches its line ("bundle/assembly/" + name) in the downloaded
+// version list. The list arrives over the same channel, so this catches damaged or
+// half-written files, not a hostile server.
+bool MatchesVersionList(const std::string& asm_name, const Bytes& bytes) {
+    const std::string listPath = core::PathGuard::JoinUnder(Application::persistentDataPath(), "cur/version_list");
+    if (!IsFile(listPath)) return false;
+    try {
+        const Bytes list = EntranceUtil::ReadAllBytes(listPath);
+        const hotupdate::VersionFileInfo info(list);
+        const std::string path = "bundle/assembly/" + asm_name;
+        for (const hotupdate::SingleFileInfo& line : info.infoList) {
+            if (line.path != path) continue;
+            return line.size == static_cast<int64_t>(bytes.size()) && line.md5 == core::Util::md5bytes(bytes);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::WarningF("LoadAssemblyData: cur/version_list unreadable: {0}", e.what());
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Bytes> EntranceUtil::LoadAssemblyData(const std::string& asm_name) {
-    if (auto bytes = ReadDocFile("cur/bundle/assembly/" + asm_name)) return bytes;
+    if (auto bytes = ReadDocFile("cur/bundle/assembly/" + asm_name)) {
+        if (MatchesVersionList(asm_name, *bytes)) return bytes;
+        engine::Log::Warning("LoadAssemblyData: cur/bundle/assembly/" + asm_name +
+                             " does not match cur/version_list; using the in-app copy");
+    }
     return LoadInAppFileBytes("Bundles/assembly/" + asm_name);
 }
 

@@ -29,12 +29,19 @@ public:
     // Application::streamingAssetsPath() with '\' read as '/'.
     static bool IsInAppFileExists(const std::string& path);
 
-    // The whole file in one allocation of its length. Errors (missing file, no access)
-    // propagate as engine::IOException; the file is closed on every path.
+    // The whole file in one allocation of its length. Errors (missing file, no access, a
+    // file that ends before its length) propagate as engine::IOException; the file is
+    // closed on every path.
     static engine::Bytes ReadAllBytes(const std::string& resPath);
+    // Fills out[0, count) from the stream, over as many reads as it takes; a stream that
+    // ends first raises engine::IOException.
+    static void ReadFully(engine::Stream& in, uint8_t* out, size_t count);
 
     // Persistent copy first ("cur/bundle/metadata/" / "cur/bundle/assembly/"), then
-    // the in-app one ("Bundles/metadata/" / "Bundles/assembly/"); each miss warns.
+    // the in-app one ("Bundles/metadata/" / "Bundles/assembly/"); each miss warns. A
+    // persistent hot unit is used only when its MD5 and size match its line
+    // "bundle/assembly/" + name in the persistent "cur/version_list"; otherwise a warning
+    // and the in-app copy.
     static std::optional<engine::Bytes> LoadAOTDLL(const std::string& meta_name);
     static std::optional<engine::Bytes> LoadAssemblyData(const std::string& asm_name);
 

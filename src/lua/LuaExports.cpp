@@ -3,7 +3,10 @@
 #include "boot/BuildStage.h"
 #include "boot/CoreMain.h"
 #include "boot/EntranceDefine.h"
+#include "boot/EntranceHost.h"
 #include "boot/EntranceUtil.h"
+#include "boot/GameHost.h"
+#include "boot/GameMain.h"
 #include "core/CoreUtil.h"
 #include "core/ObjectUtil.h"
 #include "core/Util.h"
@@ -28,6 +31,7 @@
 #include "lua/LuaModule.h"
 #include "net/NetExports.h"
 #include "resources/ResMgr.h"
+#include "ui/UiUtils.h"
 
 namespace kelm::engine::lua {
 
@@ -112,12 +116,33 @@ void RegisterBoot(LuaEnv& env) {
         .Namespace("CodeCore")
         .StaticProperty("stage", [] { return boot::BuildStage::stage(); },
                         [](const std::string& s) { boot::BuildStage::set_stage(s); });
-    LuaClass<boot::CoreMain>(env, "CoreMain")
+    LuaClass<boot::EntranceHost, Behaviour>(env, "EntranceHost")
+        .Namespace("Entrance")
+        .StaticProperty("Ins", [] { return boot::EntranceHost::Ins; })
+        .Method("Restart", &boot::EntranceHost::Restart);
+    using boot::CoreMain;
+    LuaClass<CoreMain>(env, "CoreMain")
         .Namespace("CodeCore")
+        .Constructor<>()
+        .Static("Init", &CoreMain::Init)
+        .Static("gotoGame", &CoreMain::gotoGame)
+        .Static("LoadHotAndEntry", &CoreMain::LoadHotAndEntry)
+        .Static("setScreenMatch", &CoreMain::setScreenMatch)
+        .Static("LoadGameAssembly", &CoreMain::LoadGameAssembly)
+        .Static("Restart", &CoreMain::Restart)
+        .Static("doRestart", &CoreMain::doRestart)
+        .StaticProperty("Instance", [] { return CoreMain::Instance; },
+                        [](boot::EntranceHost* host) { CoreMain::Instance = Ref<boot::EntranceHost>(host); })
         .StaticProperty("MainTime", [] { return boot::CoreMain::MainTime(); })
         .StaticField("SaveAccount", &boot::CoreMain::SaveAccount)
         .StaticField("NeedRestart", &boot::CoreMain::NeedRestart)
         .StaticField("AutoChooseServer", &boot::CoreMain::AutoChooseServer);
+    LuaClass<boot::GameMain>(env, "GameMain").Constructor<>().Static("Init", &boot::GameMain::Init);
+    LuaClass<boot::GameHost, Behaviour>(env, "GameHost")
+        .Namespace("CoreKit")
+        .StaticProperty("Instance", [] { return boot::GameHost::Instance; })
+        .StaticField("mousePosition", &boot::GameHost::mousePosition);
+    LuaClass<ui::UiUtils>(env, "UiUtils").Static("QuitGame", &ui::UiUtils::QuitGame);
 }
 
 void RegisterCore(LuaEnv& env) {

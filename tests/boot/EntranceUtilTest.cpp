@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "boot/AndroidPlugin.h"
 #include "boot/EntranceUtil.h"
 #include "core/PathGuard.h"
+#include "core/Util.h"
 #include "engine/Application.h"
 #include "engine/JavaBridge.h"
 #include "support/LogCapture.h"
@@ -33,6 +35,14 @@ using kelm::test::StoreFolders;
 namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A downloaded version list (gzip, "path|md5|size|dyna" lines) in the persistent folder.
+void WriteVersionList(const kelm::test::TempDir& doc, const std::string& lines) {
+    doc.Write("cur/version_list", kelm::core::Util::Zip(lines));
+}
+std::string ListLine(const std::string& path, const std::string& content) {
+    return path + "|" + kelm::core::Util::md5str(content) + "|" + std::to_string(content.size()) + "|0\n";
+}
 
 // Fresh store folders, a chosen platform, and the default bridge back afterwards.
 class EntranceUtilTest : public ::testing::Test {
@@ -185,6 +195,7 @@ TEST_P(EntranceSearchTest, MetadataAndAssembliesTryThePersistentCopyFirst) {
     for (const Kind& k : kinds) {
         const std::string docRel = std::string(k.docFolder) + "ScriptsHot";
         if (c.inDoc) folders.doc.Write(docRel, "doc");
+        if (c.inDoc) WriteVersionList(folders.doc, ListLine("bundle/assembly/ScriptsHot", "doc"));
         if (c.inApp) folders.app.Write(std::string(k.appFolder) + "ScriptsHot", "app");
         cap.Clear();
         const auto bytes = k.load("ScriptsHot");
@@ -207,6 +218,59 @@ INSTANTIATE_TEST_SUITE_P(Stores, EntranceSearchTest,
                                            SearchCase{"AppOnly", false, true, "app", 1},
                                            SearchCase{"Neither", false, false, nullptr, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A downloaded hot unit runs only when it matches its line in the downloaded list.
+TEST_F(EntranceUtilTest, DownloadedHotUnitMustMatchTheVersionList) {
+    UsePlatform(RuntimePlatform::LinuxPlayer);
+    struct Case {
+        const char* name;
+        std::optional<std::string> list;  // nullopt: no cur/version_list
+        const char* expected;
+    };
+    const std::string other = ListLine("bundle/assembly/Other", "doc");
+    const Case cases[] = {
+        {"matching line", ListLine("bundle/assembly/ScriptsHot", "doc"), "doc"},
+        {"no list", std::nullopt, "app"},
+        {"no line for the unit", other, "app"},
+        {"other digest", ListLine("bundle/assembly/ScriptsHot", "DOC"), "app"},
+        {"other size", "bundle/assembly/ScriptsHot|" + kelm::core::Util::md5str("doc") + "|4|0\n", "app"},
+        {"list is no gzip", std::string("plain text"), "app"},
+    };
+    folders.doc.Write("cur/bundle/assembly/ScriptsHot", "doc");
+    folders.app.Write("Bundles/assembly/ScriptsHot", "app");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folders.doc / "cur/version_list");
+        if (c.list && std::string(c.name) == "list is no gzip") folders.doc.Write("cur/version_list", *c.list);
+        else if (c.list) WriteVersionList(folders.doc, *c.list);
+        cap.Clear();
+        const auto bytes = EntranceUtil::LoadAssemblyData("ScriptsHot");
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(*bytes, B(c.expected));
+        EXPECT_EQ(cap.Count(LogLevel::Warning, "does not match cur/version_list"), std::string(c.expected) == "app");
+    }
+}
+
+// Reads may come back short; a stream that ends before the count is an error.
+class TrickleStream : public kelm::engine::MemoryStream {
+public:
+    TrickleStream(Bytes b, size_t step) : MemoryStream(std::move(b)), step_(step) {}
+    size_t Read(uint8_t* buffer, size_t count) override { return MemoryStream::Read(buffer, std::min(count, step_)); }
+
+private:
+    size_t step_;
+};
+
+TEST(EntranceUtilRead, ReadFullyLoopsOverShortReadsAndRaisesAtAnEarlyEnd) {
+    TrickleStream in(B("abcdefghij"), 3);
+    Bytes out(10);
+    EntranceUtil::ReadFully(in, out.data(), out.size());
+    EXPECT_EQ(out, B("abcdefghij"));
+
+    TrickleStream shortIn(B("abcd"), 3);
+    Bytes more(10);
+    EXPECT_THROW(EntranceUtil::ReadFully(shortIn, more.data(), more.size()), kelm::engine::IOException);
+}
 
 // The native transforms come from the process's own copy of the library.
 TEST(EntranceUtilNative, EscapeAndStripAreBoundAndRoundTrip) {

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "core/Util.h"
+#include "engine/CodeUnits.h"
 #include "engine/Log.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Texture2D.h"
@@ -102,6 +103,73 @@ bool CopyTextFile(const fs::path& from, const fs::path& to, bool trimLineEnd, st
     } catch (const std::exception& e) {
         *error = "cannot write " + to.string() + ": " + e.what();
         return false;
+    }
+    return true;
+}
+
+bool WriteInto(const fs::path& target, const Bytes& bytes, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    try {
+        core::Util::WriteFile(target.string(), bytes);
+    } catch (const std::exception& e) {
+        *error = "cannot write " + target.string() + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// A plain file name: no folders, nothing that leaves the target folder.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+bool WriteScenes(const std::string& contentDir, const std::string& outDir, std::vector<std::string>* names,
+                 std::string* error) {
+    const fs::path dir = fs::path(contentDir) / "Scenes";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return true;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".scene") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        auto bytes = ReadWhole(f);
+        if (!bytes) {
+            *error = "cannot read " + f.string();
+            return false;
+        }
+        if (nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false).is_discarded()) {
+            *error = "invalid JSON in scene " + f.filename().string();
+            return false;
+        }
+        if (!WriteInto(fs::path(outDir) / "Scenes" / f.filename(), *bytes, error)) return false;
+        names->push_back(f.stem().string());
+    }
+    return true;
+}
+
+bool WriteCodeUnits(const std::string& outDir, const PackOptions& options, std::string* error) {
+    const fs::path bundles = fs::path(outDir) / "Bundles";
+    for (const auto& [name, file] : options.assemblies) {
+        if (!IsPlainName(name)) {
+            *error = "bad code unit name: " + name;
+            return false;
+        }
+        auto bytes = ReadWhole(file);
+        if (!bytes) {
+            *error = "cannot read code unit " + name + " from " + file;
+            return false;
+        }
+        if (!WriteInto(bundles / "assembly" / name, *bytes, error)) return false;
+    }
+    for (const auto& name : options.metadata) {
+        if (!IsPlainName(name)) {
+            *error = "bad metadata name: " + name;
+            return false;
+        }
+        if (!WriteInto(bundles / "metadata" / name, Packer::MetadataBytes(name), error)) return false;
     }
     return true;
 }
@@ -485,8 +553,19 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
         return result;
     }
     if (!WriteLuaArchive(contentDir, outDir, &result.luaArchive, &result.error)) return result;
+    if (!WriteScenes(contentDir, outDir, &result.scenes, &result.error)) return result;
+    if (!WriteCodeUnits(outDir, options, &result.error)) return result;
     result.ok = true;
     return result;
+}
+
+Bytes Packer::MetadataBytes(const std::string& unitName) {
+    Bytes b(engine::kMetadataMagic, engine::kMetadataMagic + sizeof engine::kMetadataMagic - 1);
+    const auto n = static_cast<uint16_t>(unitName.size());
+    b.push_back(static_cast<uint8_t>(n & 0xff));
+    b.push_back(static_cast<uint8_t>(n >> 8));
+    b.insert(b.end(), unitName.begin(), unitName.end());
+    return b;
 }
 
 }  // namespace kelm::tools

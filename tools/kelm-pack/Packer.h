@@ -28,6 +28,11 @@ std::optional<AssetLocation> Locate(const std::string& path, std::string* error)
 
 struct PackOptions {
     std::string platform = "Android";
+    // Code units shipped in the app: (name, file of the built shared library), copied to
+    // "Bundles/assembly/" + name.
+    std::vector<std::pair<std::string, std::string>> assemblies;
+    // Units whose supplementary metadata is written to "Bundles/metadata/" + name.
+    std::vector<std::string> metadata;
     // Called after each bundle is written: (done, total, bundle name).
     std::function<void(size_t, size_t, const std::string&)> progress;
 };
@@ -40,6 +45,7 @@ struct PackResult {
     std::vector<std::string> builtin;                              // entries of the built-in resources
     std::vector<std::string> skipped;                              // files of unknown kind
     std::vector<std::string> luaArchive;                           // entries of Lua/clientNet.zip, in order
+    std::vector<std::string> scenes;                               // boot scene names written
 };
 
 class Packer {
@@ -48,7 +54,8 @@ public:
     // built-in resources under "Resources/" (one bundle "Resources/resources", no prefix);
     // "version.txt" and "stage.txt" beside them are copied into the app folder when present.
     // The files under an optional "Lua/" beside them go into the Lua network archive
-    // "Lua/clientNet.zip" (see WriteLuaArchive).
+    // "Lua/clientNet.zip" (see WriteLuaArchive). The boot scenes "Scenes/<name>.scene" beside
+    // them are checked to be JSON and copied to the app folder's "Scenes/".
     static PackResult Build(const std::string& contentDir, const std::string& outDir, const PackOptions& options);
 
     // Full closure of every bundle from its direct dependencies: depth first, direct
@@ -63,6 +70,9 @@ public:
     // archive, true. False with *error when a file cannot be read or exceeds what the
     // client reads (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old
     // archive then stays.
+    // The supplementary metadata the host's runtime registers for a unit name.
+    static engine::Bytes MetadataBytes(const std::string& unitName);
+
     static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
                                 std::vector<std::string>* entries, std::string* error);
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/AssemblyMgr.h"
 #include "engine/Log.h"
 #include "kelm-pack/Packer.h"
 #include "resources/ResMgr.h"
@@ -16,7 +17,11 @@ namespace {
 
 int Usage() {
     std::cerr << "usage:\n"
-                 "  kelm-pack build CONTENT_DIR OUT_DIR [--platform NAME]\n"
+                 "  kelm-pack build CONTENT_DIR OUT_DIR [--platform NAME] [--assembly NAME=FILE]...\n"
+                 "                  [--metadata NAME]... [--aot-metadata]\n"
+                 "      --assembly      ship a built code unit as Bundles/assembly/NAME\n"
+                 "      --metadata      write the supplementary metadata of unit NAME\n"
+                 "      --aot-metadata  write it for every unit the start-up registers\n"
                  "  kelm-pack name ASSET_PATH...     bundle name and asset name of each path\n"
                  "  kelm-pack offset BUNDLE_NAME...  bundle-file offset of each name\n";
     return 2;
@@ -45,9 +50,19 @@ int main(int argc, char** argv) {
         tools::PackOptions options;
         std::vector<std::string> pos;
         for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--platform" && i + 1 < args.size())
+            if (args[i] == "--platform" && i + 1 < args.size()) {
                 options.platform = args[++i];
-            else
+            } else if (args[i] == "--assembly" && i + 1 < args.size()) {
+                const std::string spec = args[++i];
+                const size_t eq = spec.find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) return Usage();
+                options.assemblies.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+            } else if (args[i] == "--metadata" && i + 1 < args.size()) {
+                options.metadata.push_back(args[++i]);
+            } else if (args[i] == "--aot-metadata") {
+                options.metadata.insert(options.metadata.end(), boot::AssemblyMgr::AotDllList.begin(),
+                                        boot::AssemblyMgr::AotDllList.end());
+            } else
                 pos.push_back(args[i]);
         }
         if (pos.size() != 2 || options.platform.empty()) return Usage();

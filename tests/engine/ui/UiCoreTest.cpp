@@ -144,15 +144,15 @@ TEST_F(UiCoreTest, LoaderExtensionReplacesPlainLoaderUntilCleared) {
 }
 
 TEST_F(UiCoreTest, PackageSwitchesAreSettable) {
-    const bool unload = UIPackage::unloadBundleByPackage, branch = UIPackage::branchEnabled;
-    EXPECT_TRUE(unload);
-    EXPECT_FALSE(branch);
-    UIPackage::unloadBundleByPackage = false;
-    UIPackage::branchEnabled = true;
-    EXPECT_FALSE(UIPackage::unloadBundleByPackage);
-    EXPECT_TRUE(UIPackage::branchEnabled);
+    const bool unload = UIPackage::unloadBundleByPackage, outline = UIPackage::enhancedTextOutlineEffect;
+    EXPECT_FALSE(unload);
+    EXPECT_FALSE(outline);
+    UIPackage::unloadBundleByPackage = true;
+    UIPackage::enhancedTextOutlineEffect = true;
+    EXPECT_TRUE(UIPackage::unloadBundleByPackage);
+    EXPECT_TRUE(UIPackage::enhancedTextOutlineEffect);
     UIPackage::unloadBundleByPackage = unload;
-    UIPackage::branchEnabled = branch;
+    UIPackage::enhancedTextOutlineEffect = outline;
 }
 
 TEST_F(UiCoreTest, TweenAdvancesWithScaledFrameTime) {

@@ -1,0 +1,50 @@
+#include "boot/Builtins.h"
+
+#include "audio/AudioMgr.h"
+#include "boot/CoreMain.h"
+#include "boot/EntranceHost.h"
+#include "boot/FirstSceneChanger.h"
+#include "boot/GameHost.h"
+#include "boot/GameMain.h"
+#include "boot/OnStartDestroy.h"
+#include "boot/PersistAcrossScenes.h"
+#include "engine/CodeUnits.h"
+#include "engine/EngineComponents.h"
+#include "lua/LuaAnimationEvent.h"
+#include "lua/LuaBehaviour.h"
+#include "net/NetworkManager.h"
+#include "platform/CaptureScreen.h"
+#include "platform/SdkMgr.h"
+#include "resources/ObjectTemplateLoader.h"
+
+namespace kelm::boot {
+
+void Builtins::Register() {
+    engine::CodeUnits::RegisterBuiltin(EntranceHost::kCoreUnit, [](engine::CodeUnit& unit) {
+        unit.AddStatic("CoreMain", "Init", &CoreMain::Init);
+        unit.AddStatic("CoreMain", "gotoGame", &CoreMain::gotoGame);
+        unit.AddStatic("CoreMain", "LoadHotAndEntry", &CoreMain::LoadHotAndEntry);
+        unit.AddStatic("CoreMain", "setScreenMatch", &CoreMain::setScreenMatch);
+        unit.AddStatic("CoreMain", "LoadGameAssembly", &CoreMain::LoadGameAssembly);
+        unit.AddStatic("CoreMain", "Restart", &CoreMain::Restart);
+        unit.AddStatic("CoreMain", "doRestart", &CoreMain::doRestart);
+    });
+    engine::CodeUnits::RegisterBuiltin("GameCode",
+                                       [](engine::CodeUnit& unit) { unit.AddStatic("GameMain", "Init", &GameMain::Init); });
+
+    engine::RegisterEngineComponents();
+    FirstSceneChanger::StaticType();
+    EntranceHost::StaticType();
+    GameHost::StaticType();
+    PersistAcrossScenes::StaticType();
+    OnStartDestroy::StaticType();
+    net::NetworkManager::StaticType();
+    platform::CaptureScreen::StaticType();
+    platform::SdkMgr::StaticType();
+    audio::AudioMgr::StaticType();
+    lua::LuaBehaviour::StaticType();
+    lua::LuaAnimationEvent::StaticType();
+    resources::ObjectTemplateLoader::StaticType();
+}
+
+}  // namespace kelm::boot

@@ -1,0 +1,13 @@
+#include "boot/FirstSceneChanger.h"
+
+#include "engine/SceneManager.h"
+
+namespace kelm::boot {
+
+void FirstSceneChanger::Start() {
+    Invoke([this] { LoadScene(); }, 0.0f);
+}
+
+void FirstSceneChanger::LoadScene() { engine::SceneManager::LoadScene("Game"); }
+
+}  // namespace kelm::boot

@@ -1,0 +1,28 @@
+#include "boot/GameHost.h"
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/World.h"
+#include "lua/LuaModule.h"
+
+namespace kelm::boot {
+
+engine::Ref<GameHost> GameHost::Instance;
+engine::Vector2 GameHost::mousePosition{0.0f, 0.0f};
+
+void GameHost::Awake() {
+    Instance = engine::Ref<GameHost>(this);
+    engine::DontDestroyOnLoad(gameObject());
+    lua::LuaModule::Instance().InitEnv();
+    lua::LuaModule::Instance().CallScript("Init");
+}
+
+void GameHost::Update() {
+    if (engine::Input::GetMouseButtonDown(0)) {
+        const glm::vec3 p = engine::Input::mousePosition();
+        mousePosition = engine::Vector2(p.x, p.y);
+    }
+    lua::LuaModule::Instance().Tick();
+}
+
+}  // namespace kelm::boot

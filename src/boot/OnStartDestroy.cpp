@@ -1,0 +1,9 @@
+#include "boot/OnStartDestroy.h"
+
+#include "engine/World.h"
+
+namespace kelm::boot {
+
+void OnStartDestroy::Start() { engine::Destroy(gameObject()); }
+
+}  // namespace kelm::boot

@@ -1,0 +1,9 @@
+#include "boot/PersistAcrossScenes.h"
+
+#include "engine/World.h"
+
+namespace kelm::boot {
+
+void PersistAcrossScenes::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+
+}  // namespace kelm::boot

@@ -1,0 +1,14 @@
+#pragma once
+// Keeps its scene object alive across scene loads.
+#include "engine/Component.h"
+
+namespace kelm::boot {
+
+class PersistAcrossScenes : public engine::Behaviour {
+    KELM_COMPONENT(PersistAcrossScenes, engine::Behaviour)
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace kelm::boot

@@ -1,0 +1,11 @@
+#pragma once
+// The publisher SDK's manager on the boot object.
+#include "engine/Component.h"
+
+namespace kelm::platform {
+
+class SdkMgr : public engine::Behaviour {
+    KELM_COMPONENT(SdkMgr, engine::Behaviour)
+};
+
+}  // namespace kelm::platform

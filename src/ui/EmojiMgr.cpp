@@ -1,0 +1,7 @@
+#include "ui/EmojiMgr.h"
+
+namespace kelm::ui {
+
+void EmojiMgr::Clear() {}
+
+}  // namespace kelm::ui

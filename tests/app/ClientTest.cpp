@@ -1,0 +1,136 @@
+// kelm-client on the packed demo: in-process on a manual clock, and as the real binary.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Client.h"
+#include "engine/Application.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+using app::ClientExit;
+using app::ClientOptions;
+using engine::LogLevel;
+using ::testing::HasSubstr;
+
+TEST(ClientOptionsTest, ParsesEveryFlag) {
+    std::string err;
+    auto o = app::ParseClientOptions({"--app", "A", "--data", "D", "--frames", "5", "--seconds", "1.5", "--fps", "60",
+                                      "--screen", "750x1334", "--safe-area", "0,44,750,1246", "--platform",
+                                      "LinuxPlayer", "--log-level", "warning"},
+                                     &err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->appDir, "A");
+    EXPECT_EQ(o->dataDir, "D");
+    EXPECT_EQ(o->frames, 5);
+    EXPECT_EQ(o->seconds, 1.5);
+    EXPECT_EQ(o->fps, 60);
+    EXPECT_EQ(o->screenWidth, 750);
+    EXPECT_EQ(o->screenHeight, 1334);
+    EXPECT_EQ(o->safeArea, (engine::ScreenRect{0, 44, 750, 1246}));
+    EXPECT_EQ(o->platform, engine::RuntimePlatform::LinuxPlayer);
+    EXPECT_EQ(o->logLevel, LogLevel::Warning);
+
+    auto d = app::ParseClientOptions({"--data", "D", "--app", "A"}, &err);
+    ASSERT_TRUE(d) << err;
+    EXPECT_EQ(d->platform, engine::RuntimePlatform::Android);
+    EXPECT_FALSE(d->frames);
+}
+
+TEST(ClientOptionsTest, RefusesBadInput) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--app", "A"},                                      // no data folder
+        {"--app", "A", "--data"},                            // value missing
+        {"--app", "A", "--data", "D", "--frames", "0"},      // not positive
+        {"--app", "A", "--data", "D", "--frames", "3x"},     // trailing text
+        {"--app", "A", "--data", "D", "--screen", "750"},    // no height
+        {"--app", "A", "--data", "D", "--safe-area", "1,2,3"},
+        {"--app", "A", "--data", "D", "--platform", "Amiga"},
+        {"--app", "A", "--data", "D", "--log-level", "loud"},
+        {"--app", "A", "--data", "D", "--fps", "-1"},
+        {"--app", "A", "--data", "D", "--bogus", "1"},
+    };
+    for (const auto& args : bad) {
+        std::string err;
+        EXPECT_FALSE(app::ParseClientOptions(args, &err)) << args.back();
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
+    test::TempDir data;
+    ClientOptions o;
+    o.appDir = KELM_DEMO_APP_DIR;
+    o.dataDir = data.path();
+    o.frames = 500;
+    o.manualClock = true;
+    test::LogCapture log;
+    app::Client client(o);
+    EXPECT_EQ(client.Run(), ClientExit::Finished);
+    EXPECT_LT(client.framesRun(), 500);  // Lua ended the run
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Info, "code units: loaded ScriptsHot"), 1u);
+    EXPECT_TRUE(log.Contains("demo: Init, boot 1"));
+    EXPECT_TRUE(log.Contains("demo: Init, boot 2"));
+    EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
+    engine::Application::ResetQuit();
+}
+
+struct ProcessRun {
+    int status = -1;
+    std::string output;
+};
+
+ProcessRun RunClient(const std::string& args) {
+    ProcessRun r;
+    const std::string cmd = std::string(KELM_CLIENT_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(ClientBinaryTest, RunsTheDemoToTheEndWithStatusZero) {
+    test::TempDir data;
+    const ProcessRun r = RunClient("--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() +
+                            " --fps 120 --seconds 30");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("demo hot unit: HotScriptEntry.Entry run 2"));
+    EXPECT_THAT(r.output, HasSubstr("kelm-client: quit requested"));
+}
+
+TEST(ClientBinaryTest, FailsWhenTheStartUpFails) {
+    test::TempDir app;
+    fs::copy(KELM_DEMO_APP_DIR, app.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    app.Write("Scenes/Game.scene",
+              R"({"roots": [{"name": "game_firstscene_go", "components": [{"class": "EntranceHost"}]}]})");
+    test::TempDir data;
+    const ProcessRun r = RunClient("--app " + app.path() + " --data " + data.path() + " --fps 120 --seconds 30");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("kelm-client: start-up failed"));
+    EXPECT_THAT(r.output, HasSubstr("capture_screen_firstscene_go"));
+}
+
+TEST(ClientBinaryTest, BadArgumentsAndAMissingAppFolderAreErrors) {
+    EXPECT_EQ(RunClient("--app").status, 2);
+    test::TempDir data;
+    EXPECT_EQ(RunClient("--app /nonexistent/app --data " + data.path()).status, 2);
+}
+
+}  // namespace
+}  // namespace kelm
