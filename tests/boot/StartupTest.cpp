@@ -271,6 +271,24 @@ TEST_F(StartupTest, ScreenMatchFollowsTheScreenRatio) {
     UIContentScaler::inst().Reset();
 }
 
+TEST_F(StartupTest, SceneComponentsKeepOrDropTheirObjects) {
+    project.Write("Scenes/Keep.scene", R"({"roots": [
+        {"name": "kept", "components": [{"class": "PersistAcrossScenes"}]},
+        {"name": "gone", "components": [{"class": "OnStartDestroy"}]},
+        {"name": "plain"}]})");
+    Pack();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Keep"));
+    Step();
+    EXPECT_NE(GameObject::Find("kept"), nullptr);
+    EXPECT_NE(GameObject::Find("plain"), nullptr);
+    Step();  // OnStartDestroy starts, its object goes at the end of that frame
+    EXPECT_EQ(GameObject::Find("gone"), nullptr);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("First"));
+    Step();
+    EXPECT_NE(GameObject::Find("kept"), nullptr);
+    EXPECT_EQ(GameObject::Find("plain"), nullptr);
+}
+
 TEST_F(StartupTest, MousePositionChangesOnlyOnANewPress) {
     Boot();
     const engine::Vector2 start = boot::GameHost::mousePosition;
