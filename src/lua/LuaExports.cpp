@@ -25,6 +25,7 @@
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/physics/Collider.h"
+#include "hotupdate/HotUpdateExports.h"
 #include "lua/LuaAnimationEvent.h"
 #include "lua/LuaBehaviour.h"
 #include "lua/LuaEventRegistry.h"
@@ -424,6 +425,7 @@ void RegisterAllExports(LuaEnv& env) {
     RegisterCore(env);
     RegisterObjectUtil(env);
     RegisterResources(env);
+    hotupdate::RegisterHotUpdateExports(env);
     RegisterLuaHost(env);
     RegisterLuaComponents(env);
     net::RegisterByteBufferExports(env);
