@@ -15,6 +15,7 @@ test: bootstrap
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+	FUZZ_SECONDS=30 bash scripts/fuzz.sh
 
 demo: bootstrap
 	cmake --preset default

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace kelm::engine {
 
@@ -50,9 +52,16 @@ int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
     return position_;
 }
 
+void MemoryStream::RequireRoom(uint64_t end, const char* what) const {
+    if (!expandable_ && end > capacity_)
+        throw IOException(std::string(what) + ": the stream is over a fixed array of " + std::to_string(capacity_) +
+                          " bytes and cannot grow");
+}
+
 void MemoryStream::SetLength(int64_t length) {
     if (length < 0) throw IOException("SetLength: the length must not be negative");
     if (static_cast<uint64_t>(length) > buffer_.max_size()) throw IOException("SetLength: stream too long");
+    RequireRoom(static_cast<uint64_t>(length), "SetLength");
     buffer_.resize(static_cast<size_t>(length));
     if (position_ > length) position_ = length;
 }
@@ -71,6 +80,7 @@ void MemoryStream::Write(const uint8_t* buffer, size_t count) {
     const uint64_t at = static_cast<uint64_t>(position_);
     if (at > buffer_.max_size() || count > buffer_.max_size() - at) throw IOException("Write: stream too long");
     const size_t end = static_cast<size_t>(at) + count;
+    RequireRoom(end, "Write");
     if (end > buffer_.size()) buffer_.resize(end);
     std::memcpy(buffer_.data() + at, buffer, count);
     position_ = static_cast<int64_t>(end);
@@ -198,6 +208,79 @@ void FileStream::Close() {
     fd_ = -1;
     // POSIX leaves the descriptor closed even when close reports EINTR; never retry.
     if (::close(fd) != 0 && errno != EINTR) Fail("close", errno);
+}
+
+// ---- BinaryReader ----
+
+BinaryReader::BinaryReader(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {
+    if (!stream_) throw IOException("BinaryReader: no stream");
+}
+
+Stream& BinaryReader::Open() const {
+    if (!stream_) throw IOException("BinaryReader: the reader is closed");
+    return *stream_;
+}
+
+void BinaryReader::ReadExactly(uint8_t* buffer, size_t count) {
+    Stream& s = Open();
+    size_t got = 0;
+    while (got < count) {
+        const size_t n = s.Read(buffer + got, count - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got == count) return;
+    if (s.CanSeek()) s.Seek(-static_cast<int64_t>(got), SeekOrigin::Current);
+    throw EndOfStreamException(std::to_string(count) + " bytes needed, " + std::to_string(got) +
+                               " left in the stream");
+}
+
+uint8_t BinaryReader::ReadByte() {
+    uint8_t b = 0;
+    ReadExactly(&b, 1);
+    return b;
+}
+
+Bytes BinaryReader::ReadBytes(size_t count) {
+    Stream& s = Open();
+    // A count read from the data must not drive the allocation: size by what is there,
+    // or grow chunk by chunk where the stream cannot tell.
+    constexpr size_t kChunk = 64 * 1024;
+    size_t room = count;
+    if (s.CanSeek()) room = std::min(count, static_cast<size_t>(std::max<int64_t>(s.Length() - s.Position(), 0)));
+    Bytes out(std::min(room, s.CanSeek() ? room : kChunk));
+    size_t got = 0;
+    while (got < room) {
+        if (got == out.size()) out.resize(std::min(room, out.size() * 2));
+        const size_t n = s.Read(out.data() + got, out.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    out.resize(got);
+    return out;
+}
+
+// ---- BinaryWriter ----
+
+BinaryWriter::BinaryWriter(std::shared_ptr<Stream> stream) : stream_(std::move(stream)) {
+    if (!stream_) throw IOException("BinaryWriter: no stream");
+}
+
+Stream& BinaryWriter::Open() const {
+    if (!stream_) throw IOException("BinaryWriter: the writer is closed");
+    return *stream_;
+}
+
+void BinaryWriter::Write(const uint8_t* data, size_t count) { Open().Write(data, count); }
+
+void BinaryWriter::Write(uint8_t value) { Open().WriteByte(value); }
+
+void BinaryWriter::Flush() { Open().Flush(); }
+
+void BinaryWriter::Close() {
+    if (!stream_) return;
+    stream_->Flush();
+    stream_.reset();
 }
 
 }  // namespace kelm::engine

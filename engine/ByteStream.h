@@ -1,8 +1,10 @@
 #pragma once
-// Byte streams: an abstract Stream with an in-memory and a file implementation.
+// Byte streams: an abstract Stream with an in-memory and a file implementation, and a
+// binary reader and writer over a shared stream.
 // Errors are thrown as IOException; nothing here logs, callers decide.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +18,12 @@ enum class SeekOrigin { Begin, Current, End };
 class IOException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A read that needed more bytes than the stream had left.
+class EndOfStreamException : public IOException {
+public:
+    using IOException::IOException;
 };
 
 class Stream {
@@ -56,6 +64,10 @@ public:
     MemoryStream() = default;
     explicit MemoryStream(Bytes bytes) : buffer_(std::move(bytes)) {}
     MemoryStream(const uint8_t* data, size_t count) : buffer_(data, data + count) {}
+    // expandable = false: a stream over a given array. Writes overwrite it in place and
+    // the length can never pass the array's size: such a write throws and changes nothing.
+    MemoryStream(Bytes bytes, bool expandable)
+        : buffer_(std::move(bytes)), expandable_(expandable), capacity_(buffer_.size()) {}
 
     bool CanRead() const override { return true; }
     bool CanWrite() const override { return true; }
@@ -76,10 +88,16 @@ public:
     Bytes ToArray() const { return buffer_; }
     // The raw buffer, without a copy; valid until the next write or SetLength.
     const Bytes& GetBuffer() const { return buffer_; }
+    bool Expandable() const { return expandable_; }
 
 private:
+    // Refuses a length past the fixed array's size.
+    void RequireRoom(uint64_t end, const char* what) const;
+
     Bytes buffer_;
     int64_t position_ = 0;
+    bool expandable_ = true;
+    size_t capacity_ = 0;  // the fixed array's size when not expandable
 };
 
 enum class FileMode {
@@ -126,6 +144,49 @@ private:
     std::string path_;
     FileMode mode_;
     int fd_ = -1;
+};
+
+// Reads bytes from a stream it shares. Fixed-width reads that find too few bytes throw
+// EndOfStreamException and, on a seekable stream, leave the position where it was.
+// After Close every read throws IOException.
+class BinaryReader {
+public:
+    explicit BinaryReader(std::shared_ptr<Stream> stream);
+
+    // Exactly count bytes into buffer.
+    void ReadExactly(uint8_t* buffer, size_t count);
+    uint8_t ReadByte();
+    // Up to count bytes: fewer when the stream ends first.
+    Bytes ReadBytes(size_t count);
+    // Lets go of the stream.
+    void Close() { stream_.reset(); }
+
+    const std::shared_ptr<Stream>& BaseStream() const { return stream_; }
+
+private:
+    Stream& Open() const;
+
+    std::shared_ptr<Stream> stream_;
+};
+
+// Writes bytes at the position of a stream it shares. After Close every write throws
+// IOException.
+class BinaryWriter {
+public:
+    explicit BinaryWriter(std::shared_ptr<Stream> stream);
+
+    void Write(const uint8_t* data, size_t count);
+    void Write(uint8_t value);
+    void Flush();
+    // Flushes and lets go of the stream.
+    void Close();
+
+    const std::shared_ptr<Stream>& BaseStream() const { return stream_; }
+
+private:
+    Stream& Open() const;
+
+    std::shared_ptr<Stream> stream_;
 };
 
 }  // namespace kelm::engine

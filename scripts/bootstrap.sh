@@ -8,9 +8,11 @@ PACKAGES=(
   liblua5.3-dev lua-cjson-dev
   zlib1g-dev libzip-dev libssl-dev libsqlite3-dev
   libprotobuf-dev protobuf-compiler
-  libcurl4-openssl-dev libasio-dev
+  libcurl4-openssl-dev libasio-dev libboost-dev
   libglm-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # scripts/fuzz.sh: clang and the libFuzzer runtime
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -27,6 +27,11 @@ public:
 
 using MessageSink = std::function<void(Message&&)>;
 
+// Appends count bytes to out. Frame bytes land at any alignment, and on some x86 CPUs the
+// C library's path for large copies runs several times slower when source and destination
+// are misaligned to each other, so large copies go in pieces below that path's threshold.
+void AppendBytes(engine::Bytes& out, const uint8_t* data, size_t count);
+
 // One whole client frame (length field included).
 engine::Bytes EncodeClientFrame(const engine::Bytes& body, const std::string& msgName, int32_t reqId);
 
