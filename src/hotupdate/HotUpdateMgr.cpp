@@ -7,7 +7,9 @@
 #include "boot/EntranceUtil.h"
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
+#include "engine/AssetBundle.h"
 #include "engine/Log.h"
+#include "resources/ResMgr.h"
 
 namespace kelm::hotupdate {
 namespace {
@@ -34,15 +36,17 @@ constexpr const char* kDownloadFolders[] = {"cur", "dynamic", "down_res", "silen
 
 std::string HotUpdateMgr::VersionFileName = "version.txt";
 
-std::unique_ptr<HotUpdateMgr>& HotUpdateMgr::Instance() {
-    static std::unique_ptr<HotUpdateMgr> instance;
+std::shared_ptr<HotUpdateMgr>& HotUpdateMgr::Instance() {
+    static std::shared_ptr<HotUpdateMgr> instance;
     return instance;
 }
 
-HotUpdateMgr& HotUpdateMgr::Ins() {
+HotUpdateMgr& HotUpdateMgr::Ins() { return *Shared(); }
+
+std::shared_ptr<HotUpdateMgr> HotUpdateMgr::Shared() {
     auto& instance = Instance();
-    if (!instance) instance = std::make_unique<HotUpdateMgr>();
-    return *instance;
+    if (!instance) instance = std::make_shared<HotUpdateMgr>();
+    return instance;
 }
 
 void HotUpdateMgr::Clear() { Instance().reset(); }
@@ -74,10 +78,28 @@ void HotUpdateMgr::InitVersion() {
                                    e.what());
             }
         }
+        ReopenMovedManifest();
         return;
     }
 
-    if (!curVersion.Reach(appVersion)) boot::EntranceDefine::ReadInnerOnly = true;
+    if (!curVersion.Reach(appVersion)) {
+        boot::EntranceDefine::ReadInnerOnly = true;
+        ReopenMovedManifest();
+    }
+}
+
+void HotUpdateMgr::ReopenMovedManifest() {
+    // The manifest was opened before the check; its dependency lists must belong to the
+    // content this run reads.
+    engine::AssetBundle* open = resources::ResMgr::mainAssetBundle();
+    if (!open) return;
+    const std::string name = resources::ResMgr::GetBuildPlatformName();
+    const std::string path = resources::ResMgr::GetResPath(name);
+    if (path == open->path()) return;
+    engine::Log::Info("HotUpdateMgr.InitVersion: manifest bundle moved from " + open->path() + " to " +
+                      (path.empty() ? std::string("nowhere") : path) + ", opening it again");
+    open->Unload(true);
+    resources::ResMgr::Instance().preloadManifest();
 }
 
 bool HotUpdateMgr::CheckOverlay() {

@@ -10,13 +10,15 @@
 
 namespace kelm::hotupdate {
 
-class HotUpdateMgr {
+class HotUpdateMgr : public std::enable_shared_from_this<HotUpdateMgr> {
 public:
     // Name of the version file in the app package and below "cur/" in the persistent store.
     static std::string VersionFileName;  // "version.txt"
 
     // Created on first use; Clear() forgets it.
     static HotUpdateMgr& Ins();
+    // The same instance, for holders that may outlive a Clear (Lua).
+    static std::shared_ptr<HotUpdateMgr> Shared();
     static void Clear();
 
     VersionCode appVersion;   // content shipped in the app package
@@ -30,7 +32,9 @@ public:
 
     // Reads both versions and sets EntranceDefine::ReadInnerOnly; deletes the
     // persistent "cur", "dynamic", "down_res" and "silence" folders when the
-    // downloads are of an older second number than the app package. Never raises.
+    // downloads are of an older second number than the app package. When either
+    // decision moves the manifest bundle's lookup to another file than the open one,
+    // the manifest is opened again from there. Never raises.
     void InitVersion();
 
     // First run (no persistent version): copies the shipped version list and version
@@ -44,7 +48,9 @@ public:
     static std::string VersionListPath(const VersionCode& version);
 
 private:
-    static std::unique_ptr<HotUpdateMgr>& Instance();
+    static std::shared_ptr<HotUpdateMgr>& Instance();
+    // Reopens the manifest bundle when its lookup now finds another file.
+    static void ReopenMovedManifest();
 };
 
 }  // namespace kelm::hotupdate

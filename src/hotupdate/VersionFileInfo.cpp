@@ -1,5 +1,6 @@
 #include "hotupdate/VersionFileInfo.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -38,6 +39,13 @@ SingleFileInfo::SingleFileInfo(std::string_view line) {
 
 std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text) {
     std::vector<SingleFileInfo> list;
+    // Sized first: a list of tens of thousands of lines would otherwise move every line
+    // several times while it grows.
+    size_t lines = 0;
+    for (const char* p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
+        ++lines;
+    list.reserve(lines + 1);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);

@@ -6,11 +6,17 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Client.h"
+#include "boot/AssemblyMgr.h"
+#include "boot/CoreMain.h"
 #include "engine/Application.h"
+#include "kelm-devserver/DevServer.h"
+#include "kelm-pack/Packer.h"
+#include "kelm-pack/VersionList.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -85,6 +91,68 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
     engine::Application::ResetQuit();
+}
+
+// The demo's update road against kelm-devserver: a newer content version packed from the
+// demo project with another greeting, served as an update folder.
+class DemoUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The demo's sources, found from this file: the build passes no path for them.
+        const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples/demo";
+        ASSERT_TRUE(fs::is_directory(source)) << source;
+        fs::copy(source, project.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        project.Write("version.txt", "1.0.1");
+        project.Write("BundleResources/Texts/Greeting.txt", "updated content");
+        tools::PackOptions po;
+        po.assemblies = {{"ScriptsHot", std::string(KELM_DEMO_APP_DIR) + "/Bundles/assembly/ScriptsHot"}};
+        po.metadata.assign(boot::AssemblyMgr::AotDllList.begin(), boot::AssemblyMgr::AotDllList.end());
+        const auto packed = tools::Packer::Build(project.path(), newApp.path(), po);
+        ASSERT_TRUE(packed.ok) << packed.error;
+        const auto update = tools::VersionList::BuildUpdate(KELM_DEMO_APP_DIR, newApp.path(), served.path());
+        ASSERT_TRUE(update.ok) << update.error;
+        ASSERT_FALSE(update.changed.empty());
+        tools::DevServerOptions so;
+        so.httpRoot = served.path();
+        server = std::make_unique<tools::DevServer>(so);
+        ASSERT_TRUE(server->Start());
+        data.Write("update_url.txt", server->HttpUrl(""));
+    }
+    ClientExit Run() {
+        ClientOptions o;
+        o.appDir = KELM_DEMO_APP_DIR;
+        o.dataDir = data.path();
+        o.frames = 400000;  // loopback I/O takes real time while the manual clock takes none
+        o.manualClock = true;
+        boot::CoreMain::NeedRestart = false;  // a process-wide slot an earlier run may have set
+        app::Client client(o);
+        const ClientExit exit = client.Run();
+        engine::Application::ResetQuit();
+        return exit;
+    }
+    test::TempDir project, newApp, served, data;
+    std::unique_ptr<tools::DevServer> server;
+};
+
+TEST_F(DemoUpdateTest, DownloadsChecksMovesAndTheNextBootUsesTheNewContent) {
+    test::LogCapture log;
+    EXPECT_EQ(Run(), ClientExit::Finished);
+    EXPECT_TRUE(log.Contains("demo: content 1.0.0, greeting 'shipped content'")) << "first boot, shipped content";
+    EXPECT_TRUE(log.Contains("demo update: now at version 1.0.1"));
+    EXPECT_TRUE(log.Contains("demo update: progress") || log.Contains("demo update: received"));
+    EXPECT_TRUE(log.Contains("demo: content 1.0.1, greeting 'updated content'")) << "second boot, downloaded content";
+    EXPECT_EQ(data.Read("cur/version.txt"), "1.0.1");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(DemoUpdateTest, InterruptedDownloadLeavesTheOldContentWorking) {
+    server->SetHttpFault(tools::HttpFault::CutOff, "/bundle/");
+    test::LogCapture log;
+    EXPECT_EQ(Run(), ClientExit::Finished);
+    EXPECT_TRUE(log.Contains("demo update: download failed, keeping"));
+    EXPECT_EQ(log.Count(LogLevel::Info, "demo: content 1.0.0, greeting 'shipped content'"), 2u);  // both boots
+    EXPECT_EQ(data.Read("cur/version.txt"), "1.0.0");
+    EXPECT_FALSE(data.Exists("cur/bundle"));
 }
 
 struct ProcessRun {

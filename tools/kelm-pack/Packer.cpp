@@ -1,5 +1,7 @@
 #include "kelm-pack/Packer.h"
 
+#include "kelm-pack/VersionList.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -555,6 +557,7 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
     if (!WriteLuaArchive(contentDir, outDir, &result.luaArchive, &result.error)) return result;
     if (!WriteScenes(contentDir, outDir, &result.scenes, &result.error)) return result;
     if (!WriteCodeUnits(outDir, options, &result.error)) return result;
+    if (!VersionList::WriteForApp(outDir, options.onDemand, &result.version, &result.error)) return result;
     result.ok = true;
     return result;
 }

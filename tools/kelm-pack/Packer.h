@@ -33,6 +33,8 @@ struct PackOptions {
     std::vector<std::pair<std::string, std::string>> assemblies;
     // Units whose supplementary metadata is written to "Bundles/metadata/" + name.
     std::vector<std::string> metadata;
+    // Version-list paths ("bundle/<name>") whose on-demand flag is set.
+    std::vector<std::string> onDemand;
     // Called after each bundle is written: (done, total, bundle name).
     std::function<void(size_t, size_t, const std::string&)> progress;
 };
@@ -46,6 +48,7 @@ struct PackResult {
     std::vector<std::string> skipped;                              // files of unknown kind
     std::vector<std::string> luaArchive;                           // entries of Lua/clientNet.zip, in order
     std::vector<std::string> scenes;                               // boot scene names written
+    std::string version;                                           // the version text written
 };
 
 class Packer {

@@ -9,6 +9,7 @@
 #include "boot/AssemblyMgr.h"
 #include "engine/Log.h"
 #include "kelm-pack/Packer.h"
+#include "kelm-pack/VersionList.h"
 #include "resources/ResMgr.h"
 
 using namespace kelm;
@@ -22,6 +23,11 @@ int Usage() {
                  "      --assembly      ship a built code unit as Bundles/assembly/NAME\n"
                  "      --metadata      write the supplementary metadata of unit NAME\n"
                  "      --aot-metadata  write it for every unit the start-up registers\n"
+                 "                  [--on-demand LIST_PATH]...\n"
+                 "      --on-demand     flag a version-list path (bundle/NAME) as on-demand\n"
+                 "  kelm-pack update BASE_APP_DIR NEW_APP_DIR OUT_DIR\n"
+                 "      the files of NEW_APP_DIR that BASE_APP_DIR lacks or differs in, with\n"
+                 "      version.txt and version_list, laid out to be served by kelm-devserver\n"
                  "  kelm-pack name ASSET_PATH...     bundle name and asset name of each path\n"
                  "  kelm-pack offset BUNDLE_NAME...  bundle-file offset of each name\n";
     return 2;
@@ -59,6 +65,8 @@ int main(int argc, char** argv) {
                 options.assemblies.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
             } else if (args[i] == "--metadata" && i + 1 < args.size()) {
                 options.metadata.push_back(args[++i]);
+            } else if (args[i] == "--on-demand" && i + 1 < args.size()) {
+                options.onDemand.push_back(args[++i]);
             } else if (args[i] == "--aot-metadata") {
                 options.metadata.insert(options.metadata.end(), boot::AssemblyMgr::AotDllList.begin(),
                                         boot::AssemblyMgr::AotDllList.end());
@@ -75,6 +83,18 @@ int main(int argc, char** argv) {
         }
         std::printf("kelm-pack: %zu bundles and the manifest %s written to %s\n", r.entries.size(),
                     options.platform.c_str(), pos[1].c_str());
+        return 0;
+    }
+    if (cmd == "update") {
+        if (args.size() != 4) return Usage();
+        const tools::UpdateResult r = tools::VersionList::BuildUpdate(args[1], args[2], args[3]);
+        if (!r.ok) {
+            std::fprintf(stderr, "kelm-pack: update failed: %s\n", r.error.c_str());
+            return 1;
+        }
+        for (const auto& path : r.changed) std::printf("changed %s\n", path.c_str());
+        std::printf("kelm-pack: update %s with %zu files written to %s\n", r.version.c_str(), r.changed.size(),
+                    args[3].c_str());
         return 0;
     }
     if (cmd == "name") {
