@@ -14,6 +14,7 @@
 //   PathError (logged by PathGuard) for a refused path.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -58,6 +59,11 @@ public:
     // trailing bytes that are not another member) and when the output would exceed
     // maxInflatedSize bytes.
     static engine::Bytes UnzipBytes(std::span<const uint8_t> gzip, size_t maxInflatedSize = kDefaultMaxInflatedSize);
+    // As UnzipBytes, but hands the inflated bytes to sink in pieces as they come, so the
+    // whole is never held; the checks and the cap are the same. A sink's error propagates.
+    using ChunkSink = std::function<void(std::span<const uint8_t>)>;
+    static void UnzipChunks(std::span<const uint8_t> gzip, const ChunkSink& sink,
+                            size_t maxInflatedSize = kDefaultMaxInflatedSize);
     // UnzipBytes, then the bytes as UTF-8 text (invalid sequences become U+FFFD).
     static std::string Unzip(std::span<const uint8_t> gzip, size_t maxInflatedSize = kDefaultMaxInflatedSize);
     // Copies the rest of source into destination through a 4096-byte buffer.

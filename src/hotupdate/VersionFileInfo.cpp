@@ -1,7 +1,9 @@
 #include "hotupdate/VersionFileInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "core/CoreUtil.h"
@@ -37,34 +39,97 @@ SingleFileInfo::SingleFileInfo(std::string_view line) {
     dyna = fields[3] == "1";
 }
 
+namespace {
+
+// Splits text handed over in pieces into lines (a line feed alone ends one; empty lines
+// are skipped) and parses each. The first bad line is kept and ends the parsing, so a
+// caller decides how it surfaces.
+class LineParser {
+public:
+    explicit LineParser(std::vector<SingleFileInfo>& out) : out_(out) {}
+
+    void Feed(std::string_view piece) {
+        if (!carry_.empty()) {
+            // Finish the line cut by the previous piece, then go on in this one.
+            const void* nl = std::memchr(piece.data(), '\n', piece.size());
+            const size_t take =
+                nl ? static_cast<size_t>(static_cast<const char*>(nl) - piece.data()) + 1 : piece.size();
+            carry_.append(piece.substr(0, take));
+            piece.remove_prefix(take);
+            if (!nl) return;
+            Lines(carry_);
+            carry_.clear();
+        }
+        carry_.assign(piece.substr(Lines(piece)));
+    }
+    // The last line needs no line break. Throws the first bad line's error.
+    void Finish() {
+        if (!carry_.empty()) {
+            carry_.push_back('\n');
+            Lines(carry_);
+            carry_.clear();
+        }
+        if (badLine_) throw VersionListError(*badLine_);
+    }
+
+private:
+    // Parses the complete lines of text; returns where the incomplete rest starts.
+    size_t Lines(std::string_view text) {
+        size_t start = 0;
+        while (!badLine_) {
+            const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+            if (!nl) break;
+            const size_t end = static_cast<size_t>(static_cast<const char*>(nl) - text.data());
+            const std::string_view line = text.substr(start, end - start);
+            start = end + 1;
+            if (line.empty()) continue;
+            try {
+                out_.emplace_back(line);
+            } catch (const VersionListError& e) {
+                badLine_ = e.what();
+            }
+        }
+        return badLine_ ? text.size() : start;
+    }
+
+    std::vector<SingleFileInfo>& out_;
+    std::string carry_;
+    std::optional<std::string> badLine_;
+};
+
+}  // namespace
+
 std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text) {
     std::vector<SingleFileInfo> list;
-    // Sized first: a list of tens of thousands of lines would otherwise move every line
-    // several times while it grows.
-    size_t lines = 0;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
-        ++lines;
-    list.reserve(lines + 1);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        if (!line.empty()) list.emplace_back(line);
-        start = end + 1;
-    }
+    LineParser parser(list);
+    parser.Feed(text);
+    parser.Finish();
     return list;
 }
 
 VersionFileInfo::VersionFileInfo(std::span<const uint8_t> gzip) {
-    std::string text;
+    // The gzip trailer announces the text's size (mod 2^32): room for lines of a typical
+    // length up front spares moving a long list while it grows.
+    if (gzip.size() >= 18) {
+        const uint8_t* t = gzip.data() + gzip.size() - 4;
+        const size_t announced = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
+        constexpr size_t kTypicalLine = 64;
+        infoList.reserve(std::min(announced, kMaxListSize) / kTypicalLine);
+    }
+    // Lines are parsed as the text inflates, so the whole text is never held. Paths and
+    // digests are compared byte for byte, so the bytes are taken as they came.
+    LineParser parser(infoList);
     try {
-        text = core::CoreUtil::Unzip(gzip, kMaxListSize);
+        core::Util::UnzipChunks(
+            gzip,
+            [&](std::span<const uint8_t> piece) {
+                parser.Feed(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+            },
+            kMaxListSize);
     } catch (const std::exception& e) {
         Fail(std::string("VersionFileInfo: version list is not readable gzip: ") + e.what());
     }
-    infoList = ParseText(text);
+    parser.Finish();
 }
 
 VersionFileInfo::VersionFileInfo(const engine::Bytes* gzip) {

@@ -86,6 +86,14 @@ protected:
 
 // ---- gzip ----
 
+// UnzipChunks' pieces put back together; it must agree with UnzipBytes everywhere.
+Bytes Chunked(const Bytes& gz, size_t cap = Util::kDefaultMaxInflatedSize) {
+    Bytes out;
+    Util::UnzipChunks(gz, [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); },
+                      cap);
+    return out;
+}
+
 TEST(UtilFilesGzip, RoundTrip) {
     const std::string texts[] = {"", "a", "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", std::string("nul\0inside", 10),
                                  PlausibleText(300 * 1024), std::string(100000, 'z')};
@@ -97,6 +105,7 @@ TEST(UtilFilesGzip, RoundTrip) {
         EXPECT_EQ(gz[2], 8) << "deflate";
         EXPECT_EQ(Util::Unzip(gz), s);
         EXPECT_EQ(Util::UnzipBytes(gz), ToBytes(s));
+        EXPECT_EQ(Chunked(gz), ToBytes(s));
     }
 }
 
@@ -109,6 +118,7 @@ TEST(UtilFilesGzip, EveryTruncationRaises) {
     for (size_t n = 0; n < gz.size(); ++n) {
         const Bytes prefix(gz.begin(), gz.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_THROW(Util::UnzipBytes(prefix), UtilError) << "prefix of " << n << " bytes";
+        EXPECT_THROW(Chunked(prefix), UtilError) << "prefix of " << n << " bytes";
     }
 }
 
@@ -138,6 +148,7 @@ TEST(UtilFilesGzip, DamagedStreamsRaise) {
         kelm::test::LogCapture cap;
         EXPECT_THROW(Util::UnzipBytes(c.data), UtilError) << c.name;
         EXPECT_EQ(cap.Count(LogLevel::Warning, "Util.UnzipBytes: "), 1u) << c.name;
+        EXPECT_THROW(Chunked(c.data), UtilError) << c.name;
     }
 }
 
@@ -157,15 +168,19 @@ TEST(UtilFilesGzip, OutputCap) {
     };
     for (const auto& c : cases) {
         const Bytes gz = Util::Zip(PlausibleText(c.size));
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(Util::UnzipBytes(gz, c.cap).size(), c.size) << c.size << " cap " << c.cap;
-        else
+            EXPECT_EQ(Chunked(gz, c.cap).size(), c.size) << c.size << " cap " << c.cap;
+        } else {
             EXPECT_THROW(Util::UnzipBytes(gz, c.cap), UtilError) << c.size << " cap " << c.cap;
+            EXPECT_THROW(Chunked(gz, c.cap), UtilError) << c.size << " cap " << c.cap;
+        }
     }
     // The cap covers all members together.
     const Bytes two = Concat(Util::Zip(std::string(60, 'a')), Util::Zip(std::string(60, 'b')));
     EXPECT_THROW(Util::UnzipBytes(two, 100), UtilError);
     EXPECT_EQ(Util::UnzipBytes(two, 120).size(), 120u);
+    EXPECT_THROW(Chunked(two, 100), UtilError);
 }
 
 TEST(UtilFilesGzip, DefaultCapIs64MiB) {

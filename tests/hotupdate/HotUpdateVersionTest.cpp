@@ -450,4 +450,29 @@ TEST_F(HotUpdateMgrTest, VersionTextThatLeavesBundlesIsRefused) {
     EXPECT_TRUE(mgr.versionInfo.infoList.empty());
 }
 
+// A list far larger than one inflated piece: lines cut between pieces parse whole.
+TEST(VersionListPieces, AListOfManyPiecesParsesLikeItsText) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "bundle/some/longer/path/" + std::to_string(i) + "|" + Util::md5str(std::to_string(i)) + "|" +
+                std::to_string(i * 7) + "|" + (i % 3 ? "0" : "1") + (i % 1000 ? "\n" : "\n\n");
+    text += "last/line|" + Util::md5str("x") + "|5|1";  // no line break at the end
+    const std::vector<SingleFileInfo> expected = VersionFileInfo::ParseText(text);
+    ASSERT_EQ(expected.size(), 20001u);
+    const VersionFileInfo parsed(Util::Zip(text));
+    ASSERT_EQ(parsed.infoList.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(parsed.infoList[i].path, expected[i].path) << i;
+        ASSERT_EQ(parsed.infoList[i].md5, expected[i].md5) << i;
+        ASSERT_EQ(parsed.infoList[i].size, expected[i].size) << i;
+        ASSERT_EQ(parsed.infoList[i].dyna, expected[i].dyna) << i;
+    }
+    EXPECT_EQ(parsed.infoList.back().path, "last/line");
+
+    // A bad line far down the list fails the whole list, logged once.
+    LogCapture cap;
+    EXPECT_THROW(VersionFileInfo(Util::Zip(text + "\nbroken line\n")), VersionListError);
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 1u);
+}
+
 }  // namespace
