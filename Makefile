@@ -19,9 +19,8 @@ test: bootstrap
 
 demo: bootstrap
 	cmake --preset default
-	cmake --build --preset default --target kelm-client demo_app
-	rm -rf build/demo-data
-	./build/default/kelm-client --app build/default/demo/app --data build/demo-data --seconds 60
+	cmake --build --preset default --target kelm-client kelm-devserver kelm-pack demo_app demo_scripts_hot_v2
+	bash scripts/run-demo.sh
 
 bench: bootstrap
 	bash scripts/bench-ratios

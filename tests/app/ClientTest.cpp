@@ -93,19 +93,25 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     engine::Application::ResetQuit();
 }
 
+struct ProcessRun {
+    int status = -1;
+    std::string output;
+};
+ProcessRun RunClient(const std::string& args);
+
 // The demo's update road against kelm-devserver: a newer content version packed from the
 // demo project with another greeting, served as an update folder.
 class DemoUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The demo's sources, found from this file: the build passes no path for them.
-        const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples/demo";
-        ASSERT_TRUE(fs::is_directory(source)) << source;
-        fs::copy(source, project.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        project.Write("version.txt", "1.0.1");
-        project.Write("BundleResources/Texts/Greeting.txt", "updated content");
+        // The demo with its update folder laid over it: version 1.0.1, another greeting and
+        // version 2 of the hot unit.
+        const fs::path source = KELM_DEMO_SOURCE_DIR;
+        const auto copy = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+        fs::copy(source, project.path(), copy);
+        fs::copy(source / "update", project.path(), copy);
         tools::PackOptions po;
-        po.assemblies = {{"ScriptsHot", std::string(KELM_DEMO_APP_DIR) + "/Bundles/assembly/ScriptsHot"}};
+        po.assemblies = {{"ScriptsHot", KELM_DEMO_HOTUNIT_V2}};
         po.metadata.assign(boot::AssemblyMgr::AotDllList.begin(), boot::AssemblyMgr::AotDllList.end());
         const auto packed = tools::Packer::Build(project.path(), newApp.path(), po);
         ASSERT_TRUE(packed.ok) << packed.error;
@@ -145,6 +151,45 @@ TEST_F(DemoUpdateTest, DownloadsChecksMovesAndTheNextBootUsesTheNewContent) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+// The downloaded hot unit is checked against the new list and loaded by the next
+// process only: the restart in the first one reuses the unit it has loaded.
+TEST_F(DemoUpdateTest, TheDownloadedHotUnitRunsInTheNextProcess) {
+    const std::string args = "--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() +
+                             " --fps 200 --seconds 30";
+    const ProcessRun first = RunClient(args);
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_THAT(first.output, HasSubstr("demo update: now at version 1.0.1"));
+    EXPECT_THAT(first.output, HasSubstr("HotScriptEntry.Entry run 2, unit version 1"));
+    EXPECT_THAT(first.output, ::testing::Not(HasSubstr("unit version 2")));
+    EXPECT_TRUE(data.Exists("cur/bundle/assembly/ScriptsHot"));
+
+    const ProcessRun second = RunClient(args);
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("HotScriptEntry.Entry run 1, unit version 2"));
+    EXPECT_THAT(second.output, HasSubstr("demo update: already at 1.0.1"));
+    EXPECT_THAT(second.output, ::testing::Not(HasSubstr("does not match cur/version_list")));
+}
+
+// The game-server part of the demo: it greets the server on each boot and prints the echo.
+TEST(DemoNetworkTest, GreetsTheServerAndPrintsTheEchoOnEachBoot) {
+    tools::DevServer server{tools::DevServerOptions{}};
+    ASSERT_TRUE(server.Start());
+    test::TempDir data;
+    data.Write("server.txt", "127.0.0.1:" + std::to_string(server.SocketPort()));
+    ClientOptions o;
+    o.appDir = KELM_DEMO_APP_DIR;
+    o.dataDir = data.path();
+    // The demo waits for the echo a number of frames, so frames take real time here.
+    o.fps = 200;
+    o.seconds = 30;
+    boot::CoreMain::NeedRestart = false;
+    test::LogCapture log;
+    EXPECT_EQ(app::Client(o).Run(), ClientExit::Finished);
+    engine::Application::ResetQuit();
+    EXPECT_EQ(log.Count(LogLevel::Info, "demo net: packet 1, demo.hello (request 1): 'hello from the demo' 42"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(DemoUpdateTest, InterruptedDownloadLeavesTheOldContentWorking) {
     server->SetHttpFault(tools::HttpFault::CutOff, "/bundle/");
     test::LogCapture log;
@@ -154,11 +199,6 @@ TEST_F(DemoUpdateTest, InterruptedDownloadLeavesTheOldContentWorking) {
     EXPECT_EQ(data.Read("cur/version.txt"), "1.0.0");
     EXPECT_FALSE(data.Exists("cur/bundle"));
 }
-
-struct ProcessRun {
-    int status = -1;
-    std::string output;
-};
 
 ProcessRun RunClient(const std::string& args) {
     ProcessRun r;
