@@ -2,6 +2,8 @@
 // same bytes. Each BM_X has a BM_X_Baseline with the same arguments; scripts/bench-ratios
 // prints time(X) / time(baseline).
 #include <benchmark/benchmark.h>
+
+#include "RawZlib.h"
 #include <zlib.h>
 
 #include <cstring>
@@ -151,14 +153,7 @@ void BM_UnpackGzipFrame_Baseline(benchmark::State& state) {
     const size_t memberSize = frame.size() - 5;
     Bytes out(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        z_stream zs{};
-        inflateInit2(&zs, 16 + MAX_WBITS);
-        zs.next_in = const_cast<Bytef*>(member);
-        zs.avail_in = static_cast<uInt>(memberSize);
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        const int ret = inflate(&zs, Z_FINISH);
-        inflateEnd(&zs);
+        const int ret = kelm::bench::RawInflate(member, memberSize, out.data(), out.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         if (ret != Z_STREAM_END) state.SkipWithError("inflate failed");

@@ -2,6 +2,8 @@
 // Each BM_X has a BM_X_Baseline with the same arguments; scripts/bench-ratios prints
 // time(X) / time(baseline).
 #include <benchmark/benchmark.h>
+
+#include "RawZlib.h"
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -54,14 +56,7 @@ void BM_VersionList_Baseline(benchmark::State& state) {
     const size_t plain = Util::UnzipBytes(gz).size();
     std::vector<uint8_t> out(plain);
     for (auto _ : state) {
-        z_stream z{};
-        inflateInit2(&z, 15 + 16);
-        z.next_in = const_cast<Bytef*>(gz.data());
-        z.avail_in = static_cast<uInt>(gz.size());
-        z.next_out = out.data();
-        z.avail_out = static_cast<uInt>(out.size());
-        inflate(&z, Z_FINISH);
-        inflateEnd(&z);
+        kelm::bench::RawInflate(gz.data(), gz.size(), out.data(), out.size());
         size_t count = 0;
         const uint8_t* p = out.data();
         const uint8_t* end = p + out.size();

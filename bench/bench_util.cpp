@@ -2,6 +2,8 @@
 // Each BM_X has a BM_X_Baseline with the same arguments; scripts/bench-ratios
 // prints time(X) / time(baseline).
 #include <benchmark/benchmark.h>
+
+#include "RawZlib.h"
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -59,14 +61,7 @@ void BM_UnzipBytes_Baseline(benchmark::State& state) {
     const Bytes& gz = GzipOf(size);
     Bytes out(size);
     for (auto _ : state) {
-        z_stream zs{};
-        inflateInit2(&zs, 16 + MAX_WBITS);
-        zs.next_in = const_cast<Bytef*>(gz.data());
-        zs.avail_in = static_cast<uInt>(gz.size());
-        zs.next_out = out.data();
-        zs.avail_out = static_cast<uInt>(out.size());
-        const int ret = inflate(&zs, Z_FINISH);
-        inflateEnd(&zs);
+        const int ret = kelm::bench::RawInflate(gz.data(), gz.size(), out.data(), out.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         if (ret != Z_STREAM_END) state.SkipWithError("inflate failed");

@@ -110,15 +110,7 @@ bool CopyTextFile(const fs::path& from, const fs::path& to, bool trimLineEnd, st
 }
 
 bool WriteInto(const fs::path& target, const Bytes& bytes, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    try {
-        core::Util::WriteFile(target.string(), bytes);
-    } catch (const std::exception& e) {
-        *error = "cannot write " + target.string() + ": " + e.what();
-        return false;
-    }
-    return true;
+    return Packer::WriteOutput(target.string(), bytes, error);
 }
 
 // A plain file name: no folders, nothing that leaves the target folder.
@@ -560,6 +552,18 @@ PackResult Packer::Build(const std::string& contentDir, const std::string& outDi
     if (!VersionList::WriteForApp(outDir, options.onDemand, &result.version, &result.error)) return result;
     result.ok = true;
     return result;
+}
+
+bool Packer::WriteOutput(const std::string& target, const Bytes& bytes, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    try {
+        core::Util::WriteFile(target, bytes);
+    } catch (const std::exception& e) {
+        *error = "cannot write " + target + ": " + e.what();
+        return false;
+    }
+    return true;
 }
 
 Bytes Packer::MetadataBytes(const std::string& unitName) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/PathGuard.h"
+#include "kelm-pack/Packer.h"
 #include "core/Util.h"
 #include "engine/ByteStream.h"
 #include "hotupdate/VersionCode.h"
@@ -34,15 +35,7 @@ std::optional<std::string> ReadText(const fs::path& p) {
 }
 
 bool Write(const fs::path& target, const Bytes& bytes, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    try {
-        core::Util::WriteFile(target.string(), bytes);
-    } catch (const std::exception& e) {
-        *error = "cannot write " + target.string() + ": " + e.what();
-        return false;
-    }
-    return true;
+    return Packer::WriteOutput(target.string(), bytes, error);
 }
 
 std::string VersionOf(const std::string& appDir) {
