@@ -27,7 +27,8 @@ void RegisterStreams(engine::lua::LuaEnv& env) {
         LuaClass<MemoryStream>(env, "MemoryStream")
             .Property("Position", [](MemoryStream& s) { return s.Position(); },
                       [](MemoryStream& s, int64_t position) { s.SetPosition(position); })
-            .Property("Length", [](MemoryStream& s) { return s.Length(); });
+            .Property("Length", [](MemoryStream& s) { return s.Length(); })
+            .Method("SetLength", [](MemoryStream& s, int64_t length) { s.SetLength(length); });
     }
     if (!IsExported<engine::BinaryWriter>(env)) LuaClass<engine::BinaryWriter>(env, "BinaryWriter");
     if (!IsExported<engine::BinaryReader>(env)) LuaClass<engine::BinaryReader>(env, "BinaryReader");

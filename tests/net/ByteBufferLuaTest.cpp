@@ -38,6 +38,12 @@ TEST_F(ByteBufferLuaTest, WritesGiveTheWireBytes) {
         EXPECT_EQ(Bytes("local b = ByteBuffer() " + write + " return b:ToBytes()"), expected) << write;
 }
 
+TEST_F(ByteBufferLuaTest, ScriptsCutTheStreamShortButCannotGrowABufferOverBytes) {
+    EXPECT_EQ(Bytes("local b = ByteBuffer() b:WriteInt(258) b.stream:SetLength(2) return b:ToBytes()"),
+              std::string("\0\0", 2));
+    EXPECT_FALSE(ErrorOf(env, "ByteBuffer('ab').stream:SetLength(3)").empty());
+}
+
 TEST_F(ByteBufferLuaTest, ReadsBackThroughANewBufferOrAMovedPosition) {
     auto r = env.DoString(R"(
         local b = ByteBuffer.Create()
