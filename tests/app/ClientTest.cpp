@@ -73,24 +73,36 @@ TEST(ClientOptionsTest, RefusesBadInput) {
     }
 }
 
+// Runs the client in process on the packed demo with the given data folder and limits.
+// CoreMain's Lua slots and the quit request are process-wide, so each run starts clean.
+ClientExit RunDemo(ClientOptions o, const std::string& dataDir, long* framesRun = nullptr) {
+    o.appDir = KELM_DEMO_APP_DIR;
+    o.dataDir = dataDir;
+    boot::CoreMain::NeedRestart = false;
+    app::Client client(o);
+    const ClientExit exit = client.Run();
+    engine::Application::ResetQuit();
+    if (framesRun) *framesRun = client.framesRun();
+    return exit;
+}
+
 TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     test::TempDir data;
     ClientOptions o;
-    o.appDir = KELM_DEMO_APP_DIR;
-    o.dataDir = data.path();
     o.frames = 500;
     o.manualClock = true;
+    // An earlier run in this process may have loaded the unit; this run must load it itself.
+    boot::AssemblyMgr::asmMap.erase("ScriptsHot");
     test::LogCapture log;
-    app::Client client(o);
-    EXPECT_EQ(client.Run(), ClientExit::Finished);
-    EXPECT_LT(client.framesRun(), 500);  // Lua ended the run
+    long frames = 0;
+    EXPECT_EQ(RunDemo(o, data.path(), &frames), ClientExit::Finished);
+    EXPECT_LT(frames, 500);  // Lua ended the run
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_EQ(log.Count(LogLevel::Info, "code units: loaded ScriptsHot"), 1u);
     EXPECT_TRUE(log.Contains("demo: Init, boot 1"));
     EXPECT_TRUE(log.Contains("demo: Init, boot 2"));
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
-    engine::Application::ResetQuit();
 }
 
 struct ProcessRun {
@@ -126,15 +138,9 @@ protected:
     }
     ClientExit Run() {
         ClientOptions o;
-        o.appDir = KELM_DEMO_APP_DIR;
-        o.dataDir = data.path();
         o.frames = 400000;  // loopback I/O takes real time while the manual clock takes none
         o.manualClock = true;
-        boot::CoreMain::NeedRestart = false;  // a process-wide slot an earlier run may have set
-        app::Client client(o);
-        const ClientExit exit = client.Run();
-        engine::Application::ResetQuit();
-        return exit;
+        return RunDemo(o, data.path());
     }
     test::TempDir project, newApp, served, data;
     std::unique_ptr<tools::DevServer> server;
@@ -177,15 +183,11 @@ TEST(DemoNetworkTest, GreetsTheServerAndPrintsTheEchoOnEachBoot) {
     test::TempDir data;
     data.Write("server.txt", "127.0.0.1:" + std::to_string(server.SocketPort()));
     ClientOptions o;
-    o.appDir = KELM_DEMO_APP_DIR;
-    o.dataDir = data.path();
     // The demo waits for the echo a number of frames, so frames take real time here.
     o.fps = 200;
     o.seconds = 30;
-    boot::CoreMain::NeedRestart = false;
     test::LogCapture log;
-    EXPECT_EQ(app::Client(o).Run(), ClientExit::Finished);
-    engine::Application::ResetQuit();
+    EXPECT_EQ(RunDemo(o, data.path()), ClientExit::Finished);
     EXPECT_EQ(log.Count(LogLevel::Info, "demo net: packet 1, demo.hello (request 1): 'hello from the demo' 42"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
