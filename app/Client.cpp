@@ -8,9 +8,9 @@
 
 #include "boot/Builtins.h"
 #include "boot/EntranceHost.h"
-#include "engine/Clock.h"
-#include "engine/SceneManager.h"
-#include "engine/World.h"
+#include "engine/core/Clock.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/World.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 

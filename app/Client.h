@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
+#include "engine/device/Screen.h"
 
 namespace kelm::app {
 

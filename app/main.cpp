@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Client.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 int main(int argc, char** argv) {
     using namespace kelm;

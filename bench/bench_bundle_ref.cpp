@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/World.h"
+#include "engine/core/Clock.h"
+#include "engine/core/World.h"
 #include "resources/BundleRef.h"
 #include "resources/ResMgr.h"
 

@@ -26,13 +26,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Util.h"
-#include "engine/Application.h"
-#include "engine/AssetBundle.h"
-#include "engine/Clock.h"
-#include "engine/GameObject.h"
-#include "engine/Instantiate.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/device/Application.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/log/Log.h"
+#include "engine/core/World.h"
 #include "engine/assets/TemplateAsset.h"
 #include "resources/ResMgr.h"
 

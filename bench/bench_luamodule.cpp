@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "lua/LuaModule.h"
 
 using kelm::engine::Bytes;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
 #include "lua/LuaModule.h"
 #include "net/Frames.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ByteStream.h"
-#include "engine/Log.h"
+#include "engine/io/ByteStream.h"
+#include "engine/log/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameAssembler.h"
 #include "net/Frames.h"

@@ -1,6 +1,6 @@
 #include "engine/assets/AssetFactories.h"
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"

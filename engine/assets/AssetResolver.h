@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

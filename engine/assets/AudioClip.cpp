@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
 
 namespace kelm::engine {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
 
 namespace kelm::engine {

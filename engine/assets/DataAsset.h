@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

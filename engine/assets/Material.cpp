@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture2D.h"
 

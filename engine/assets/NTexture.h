@@ -3,7 +3,7 @@
 // owned (images the UI made itself), plus a shared placeholder for "no texture yet".
 #include <memory>
 
-#include "engine/Ref.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Texture2D.h"
 
 namespace kelm::engine {

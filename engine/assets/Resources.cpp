@@ -4,9 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/AssetFactories.h"
 
 namespace kelm::engine {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/TemplateAsset.h"
 
 namespace kelm::engine {

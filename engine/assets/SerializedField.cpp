@@ -5,7 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/assets/AssetResolver.h"
 
 namespace kelm::engine {

@@ -14,10 +14,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
 

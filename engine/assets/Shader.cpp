@@ -4,8 +4,8 @@
 #include <memory>
 #include <set>
 
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/log/Log.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Texture2D.h"
 
 namespace kelm::engine {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/math/Math.h"
+#include "engine/object/Object.h"
 
 namespace kelm::engine {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/SkeletonData.h"
 

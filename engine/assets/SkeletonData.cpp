@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
 

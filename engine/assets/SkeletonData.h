@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AssetBundle.h"
-#include "engine/Ref.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Material.h"
 
 namespace kelm::engine {

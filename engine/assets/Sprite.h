@@ -6,9 +6,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/AssetBundle.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Texture2D.h"
 
 namespace kelm::engine {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/Sprite.h"
 
 namespace kelm::engine {

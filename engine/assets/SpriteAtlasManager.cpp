@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/SpriteAtlas.h"
 
 namespace kelm::engine {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/assets/SerializedField.h"
 
 namespace kelm::engine {

@@ -17,10 +17,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/AssetBundle.h"
-#include "engine/Instantiate.h"
-#include "engine/Math.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/Instantiate.h"
+#include "engine/math/Math.h"
+#include "engine/core/ObjectTemplate.h"
 
 namespace kelm::engine {
 
@@ -82,7 +82,7 @@ public:
 
     const std::string& name() const override { return Asset::name(); }
     GameObject* Instantiate(Transform* parent = nullptr) const override;
-    GameObject* InstantiateWith(const InstantiateOptions& options) const;
+    GameObject* InstantiateWith(const InstantiateOptions& options) const override;
 
 private:
     TemplateAsset(std::string name, std::unique_ptr<TemplateDocument> doc);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/Math.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/math/Math.h"
 
 namespace kelm::engine {
 

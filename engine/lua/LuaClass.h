@@ -46,10 +46,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ByteStream.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/io/ByteStream.h"
+#include "engine/log/Log.h"
+#include "engine/object/Object.h"
+#include "engine/object/Ref.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaError.h"
 #include "engine/lua/LuaValue.h"

@@ -2,17 +2,17 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/device/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
 
 namespace kelm::engine::lua {

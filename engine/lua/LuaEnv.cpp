@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/lua/LuaClass.h"
 
 extern "C" {

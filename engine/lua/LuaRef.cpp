@@ -1,6 +1,6 @@
 #include "engine/lua/LuaRef.h"
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/lua/LuaClass.h"
 
 namespace kelm::engine::lua {

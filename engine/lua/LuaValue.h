@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/object/Object.h"
+#include "engine/object/Ref.h"
 #include "engine/lua/LuaRef.h"
 
 namespace kelm::engine::lua {

@@ -1,7 +1,7 @@
 #pragma once
 // Shapes for ray tests. Only enabled colliders on objects active in the hierarchy take part.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
 
 namespace kelm::engine {
 

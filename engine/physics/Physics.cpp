@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 
 namespace kelm::engine {

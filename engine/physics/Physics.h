@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Layers.h"
-#include "engine/Math.h"
+#include "engine/core/Layers.h"
+#include "engine/math/Math.h"
 #include "engine/physics/Collider.h"  // so hit.collider is usable from this header alone
 
 namespace kelm::engine {

@@ -4,11 +4,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/device/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace kelm::engine {
 

@@ -7,9 +7,9 @@
 // z is the distance along the camera's forward.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 #include "engine/physics/Physics.h"
 
 namespace kelm::engine {

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a sprite on its object's transform; the host keeps only the drawing state.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/Sprite.h"
 
 namespace kelm::engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/GRoot.h"
 
-#include "engine/Screen.h"
+#include "engine/device/Screen.h"
 #include "engine/ui/UIContentScaler.h"
 
 namespace kelm::engine::ui {

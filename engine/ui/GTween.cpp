@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/object/Ref.h"
+#include "engine/core/World.h"
 
 namespace kelm::engine::ui {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/device/Screen.h"
 
 namespace kelm::engine::ui {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine::ui {
 namespace {

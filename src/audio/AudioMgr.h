@@ -1,7 +1,7 @@
 #pragma once
 // The game's audio service on the boot object.
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::audio {
 

@@ -1,7 +1,7 @@
 #include "boot/AndroidPlugin.h"
 
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/log/Log.h"
 
 namespace kelm::boot {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::boot {
 

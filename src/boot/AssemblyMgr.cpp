@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "boot/EntranceUtil.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::boot {
 

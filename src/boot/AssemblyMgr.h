@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/ByteStream.h"
-#include "engine/CodeUnits.h"
+#include "engine/io/ByteStream.h"
+#include "engine/codeunits/CodeUnits.h"
 
 namespace kelm::boot {
 

@@ -1,7 +1,7 @@
 #include "boot/BuildStage.h"
 
 #include "boot/EntranceUtil.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::boot {
 

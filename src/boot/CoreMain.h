@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "boot/EntranceHost.h"
-#include "engine/Ref.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::boot {
 

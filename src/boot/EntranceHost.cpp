@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/CodeUnits.h"
-#include "engine/Log.h"
+#include "engine/codeunits/CodeUnits.h"
+#include "engine/log/Log.h"
 
 namespace kelm::boot {
 

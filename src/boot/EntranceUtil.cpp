@@ -11,8 +11,8 @@
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "hotupdate/VersionFileInfo.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
 
 namespace kelm::boot {
 

@@ -1,6 +1,6 @@
 #include "boot/FirstSceneChanger.h"
 
-#include "engine/SceneManager.h"
+#include "engine/assets/SceneManager.h"
 
 namespace kelm::boot {
 

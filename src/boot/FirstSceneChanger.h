@@ -1,6 +1,6 @@
 #pragma once
 // The first scene's only job: move on to the scene "Game" on the next frame.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace kelm::boot {
 

@@ -1,8 +1,8 @@
 #include "boot/GameHost.h"
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/core/World.h"
 #include "lua/LuaModule.h"
 
 namespace kelm::boot {

@@ -1,9 +1,9 @@
 #pragma once
 // The game host on the boot object: starts the Lua environment and its "Init" module when
 // created, then steps Lua every frame. Keeps the boot object across scene loads.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::boot {
 

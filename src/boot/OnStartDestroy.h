@@ -1,6 +1,6 @@
 #pragma once
 // Destroys its own scene object (at the end of the frame) when it starts.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace kelm::boot {
 

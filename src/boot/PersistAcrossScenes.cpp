@@ -1,6 +1,6 @@
 #include "boot/PersistAcrossScenes.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace kelm::boot {
 

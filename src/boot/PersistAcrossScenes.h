@@ -1,6 +1,6 @@
 #pragma once
 // Keeps its scene object alive across scene loads.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace kelm::boot {
 

@@ -5,10 +5,10 @@
 // A second T that wakes while a live one is stored destroys its own object.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/object/Ref.h"
+#include "engine/core/World.h"
 
 namespace kelm::core {
 

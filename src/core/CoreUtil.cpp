@@ -1,8 +1,8 @@
 #include "core/CoreUtil.h"
 
 #include "core/PathGuard.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Handheld.h"
-#include "engine/Instantiate.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/device/Handheld.h"
+#include "engine/core/Instantiate.h"
+#include "engine/log/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
 namespace kelm::core {

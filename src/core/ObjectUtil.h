@@ -7,10 +7,10 @@
 // "ObjectUtil.<member>: <message>". Angles are Euler angles in degrees.
 #include <stdexcept>
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/ObjectTemplate.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Transform.h"
 #include "engine/assets/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ObjectTemplate.h"
+#include "engine/core/ObjectTemplate.h"
 
 namespace kelm::core {
 

@@ -1,7 +1,7 @@
 #include "core/SceneObjectPool.h"
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/core/Transform.h"
 
 namespace kelm::core {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/ObjectTemplate.h"
-#include "engine/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::core {
 

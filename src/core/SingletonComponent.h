@@ -1,9 +1,9 @@
 #pragma once
 // Component singleton created on demand on an object named after the type.
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/object/Ref.h"
+#include "engine/core/World.h"
 
 namespace kelm::core {
 

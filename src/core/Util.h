@@ -24,9 +24,9 @@
 #include <string_view>
 
 #include "core/PathGuard.h"
-#include "engine/ByteStream.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/io/ByteStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/lua/LuaValue.h"

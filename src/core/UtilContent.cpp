@@ -6,7 +6,7 @@
 
 #include "boot/EntranceUtil.h"
 #include "core/Util.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 

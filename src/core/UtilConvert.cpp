@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "core/Util.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
 
 namespace kelm::core {
 

@@ -1,10 +1,10 @@
 // Stored player settings, platform and device facts, memory figures and the language table.
 #include "core/Util.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Profiler.h"
-#include "engine/SystemInfo.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Profiler.h"
+#include "engine/device/SystemInfo.h"
 
 namespace kelm::core {
 

@@ -19,7 +19,7 @@
 
 #include "core/PathGuard.h"
 #include "core/Util.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 

@@ -1,7 +1,7 @@
 #include "core/Util.h"
 
-#include "engine/Format.h"
-#include "engine/Log.h"
+#include "engine/log/Format.h"
+#include "engine/log/Log.h"
 #include "lua/LuaModule.h"
 
 namespace kelm::core {

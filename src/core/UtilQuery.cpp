@@ -1,7 +1,7 @@
 // Scene-hierarchy lookups and ray queries.
 #include "core/Util.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/device/Input.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 
 namespace kelm::core {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::hotupdate {
 

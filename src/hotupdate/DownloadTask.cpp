@@ -7,9 +7,9 @@
 #include "boot/GameHost.h"
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
+#include "engine/core/Time.h"
 
 namespace kelm::hotupdate {
 

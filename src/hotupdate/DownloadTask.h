@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Routine.h"
-#include "engine/WebRequest.h"
+#include "engine/core/Routine.h"
+#include "engine/web/WebRequest.h"
 #include "hotupdate/Callback.h"
 
 namespace kelm::hotupdate {

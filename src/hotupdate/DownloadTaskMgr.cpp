@@ -1,6 +1,6 @@
 #include "hotupdate/DownloadTaskMgr.h"
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::hotupdate {
 

@@ -3,12 +3,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/object/Ref.h"
 #include "engine/assets/SerializedField.h"
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/assets/TemplateAsset.h"
 #include "hotupdate/DynamicRes.h"
 #include "resources/ResMgr.h"

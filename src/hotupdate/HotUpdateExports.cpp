@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
 #include "hotupdate/Callback.h"

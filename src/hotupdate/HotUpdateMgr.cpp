@@ -7,8 +7,8 @@
 #include "boot/EntranceUtil.h"
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
-#include "engine/AssetBundle.h"
-#include "engine/Log.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/log/Log.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::hotupdate {

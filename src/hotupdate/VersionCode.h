@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::hotupdate {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/CoreUtil.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "hotupdate/VersionCode.h"
 
 namespace kelm::hotupdate {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Util.h"
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "hotupdate/SingleFileInfo.h"
 
 namespace kelm::hotupdate {

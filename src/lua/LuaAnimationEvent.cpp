@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Format.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/log/Format.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/lua/LuaError.h"
 
 namespace kelm::lua {

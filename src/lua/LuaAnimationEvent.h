@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/lua/LuaRef.h"
 
 namespace kelm::lua {

@@ -1,9 +1,9 @@
 #include "lua/LuaBehaviour.h"
 
-#include "engine/Input.h"
-#include "engine/Instantiate.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/device/Input.h"
+#include "engine/core/Instantiate.h"
+#include "engine/log/Log.h"
+#include "engine/core/World.h"
 #include "engine/assets/SerializedField.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/lua/LuaError.h"

@@ -1,6 +1,6 @@
 #include "lua/LuaEventRegistry.h"
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/lua/LuaError.h"
 #include "lua/LuaModule.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaRef.h"
 #include "lua/ScriptValue.h"

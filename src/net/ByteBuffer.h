@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::net {
 

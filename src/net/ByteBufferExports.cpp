@@ -2,7 +2,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
 #include "net/ByteBuffer.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "net/Frames.h"
 
 namespace kelm::net {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "net/Message.h"
 
 namespace kelm::net {

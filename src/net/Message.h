@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::net {
 

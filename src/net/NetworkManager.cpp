@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/SystemInfo.h"
-#include "engine/WebRequest.h"
+#include "engine/log/Log.h"
+#include "engine/device/SystemInfo.h"
+#include "engine/web/WebRequest.h"
 #include "lua/LuaModule.h"
 #include "net/SocketClient.h"
 

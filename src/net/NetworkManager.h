@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ByteStream.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/io/ByteStream.h"
+#include "engine/core/Component.h"
+#include "engine/object/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/lua/LuaRef.h"
 #include "net/ConnEvent.h"
 #include "net/LockFreeQueue.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
 #include "net/Frames.h"
 #include "net/NetworkManager.h"
 

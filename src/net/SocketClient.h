@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "net/StateObject.h"
 
 namespace kelm::net {

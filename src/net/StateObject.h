@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "net/FrameAssembler.h"
 
 namespace kelm::net {

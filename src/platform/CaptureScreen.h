@@ -1,7 +1,7 @@
 #pragma once
 // Screen capture for the game's scripts. The start-up attaches it to the scene object
 // "capture_screen_firstscene_go".
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace kelm::platform {
 

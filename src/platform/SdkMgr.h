@@ -1,6 +1,6 @@
 #pragma once
 // The publisher SDK's manager on the boot object.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace kelm::platform {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "boot/CoreMain.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::resources {

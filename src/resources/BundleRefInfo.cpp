@@ -1,6 +1,6 @@
 #include "resources/BundleRefInfo.h"
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace kelm::resources {
 

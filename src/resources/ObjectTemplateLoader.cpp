@@ -3,9 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/GameObject.h"
-#include "engine/Instantiate.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/log/Log.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SerializedField.h"
 #include "engine/assets/TemplateAsset.h"

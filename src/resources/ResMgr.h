@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/ByteStream.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/io/ByteStream.h"
+#include "engine/object/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace kelm::engine {
 class AudioClip;

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "resources/BundleRef.h"
 #include "resources/ResMgr.h"
 

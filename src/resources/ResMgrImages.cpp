@@ -7,8 +7,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
+#include "engine/log/Log.h"
+#include "engine/web/WebRequest.h"
 #include "engine/assets/NTexture.h"
 #include "engine/assets/Texture2D.h"
 #include "resources/ResMgr.h"

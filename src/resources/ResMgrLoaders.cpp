@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"

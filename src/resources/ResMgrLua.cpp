@@ -12,8 +12,8 @@
 #include "boot/EntranceUtil.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::resources {

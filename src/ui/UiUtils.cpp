@@ -1,7 +1,7 @@
 #include "ui/UiUtils.h"
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
 
 namespace kelm::ui {
 

@@ -13,7 +13,7 @@
 #include "app/Client.h"
 #include "boot/AssemblyMgr.h"
 #include "boot/CoreMain.h"
-#include "engine/Application.h"
+#include "engine/device/Application.h"
 #include "kelm-devserver/DevServer.h"
 #include "kelm-pack/Packer.h"
 #include "kelm-pack/VersionList.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "boot/BuildStage.h"
-#include "engine/Application.h"
+#include "engine/device/Application.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -12,8 +12,11 @@
 #include "boot/EntranceUtil.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
-#include "engine/Application.h"
-#include "engine/JavaBridge.h"
+#include "engine/device/Application.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/java/folder/FolderAssetHelper.h"
+#include "support/RecordingJavaBridge.h"
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
-#include "engine/Application.h"
+#include "engine/device/Application.h"
 #include "support/LogCapture.h"
 
 using kelm::core::CoreUtil;

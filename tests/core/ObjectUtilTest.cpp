@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ObjectUtil.h"
-#include "engine/Handheld.h"
+#include "engine/device/Handheld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/LogCapture.h"

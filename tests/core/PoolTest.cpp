@@ -2,7 +2,7 @@
 
 #include "core/ObjectPool.h"
 #include "core/SceneObjectPool.h"
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

@@ -6,11 +6,11 @@
 #include <variant>
 
 #include "core/Util.h"
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Profiler.h"
-#include "engine/Random.h"
-#include "engine/SystemInfo.h"
+#include "engine/device/Application.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Profiler.h"
+#include "engine/math/Random.h"
+#include "engine/device/SystemInfo.h"
 #include "engine/physics/Collider.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

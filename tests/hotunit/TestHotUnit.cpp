@@ -3,7 +3,7 @@
 // KELM_HOTUNIT_NO_ENTRY exports no registration function at all.
 #include <string>
 
-#include "engine/HotUnitLoader.h"
+#include "engine/codeunits/HotUnitLoader.h"
 
 namespace {
 

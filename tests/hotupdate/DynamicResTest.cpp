@@ -3,8 +3,8 @@
 #include <string>
 
 #include "DownloadFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "hotupdate/DownloadTaskMgr.h"
 #include "hotupdate/DynamicObjectCreator.h"
 #include "hotupdate/DynamicRes.h"

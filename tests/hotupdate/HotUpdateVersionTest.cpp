@@ -10,7 +10,7 @@
 #include "boot/EntranceDefine.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "hotupdate/HotUpdateMgr.h"
 #include "hotupdate/SingleFileInfo.h"
 #include "hotupdate/VersionCode.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Instantiate.h"
+#include "engine/device/Input.h"
+#include "engine/core/Instantiate.h"
 #include "engine/assets/TemplateAsset.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
 #include "lua/LuaBehaviour.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
 #include "lua/LuaAnimationEvent.h"

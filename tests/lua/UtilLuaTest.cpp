@@ -4,7 +4,7 @@
 
 #include "core/ObjectUtil.h"
 #include "core/Util.h"
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"

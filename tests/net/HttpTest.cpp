@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WebRequestPump.h"
+#include "engine/web/WebRequestPump.h"
 #include "net/NetworkManager.h"
 #include "net/support/NetTest.h"
 #include "net/support/StalledListener.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "kelm-devserver/DevServer.h"
 #include "lua/LuaModule.h"
 #include "net/NetworkManager.h"

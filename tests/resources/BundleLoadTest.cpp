@@ -9,9 +9,9 @@
 
 #include "boot/EntranceDefine.h"
 #include "core/Util.h"
-#include "engine/AssetBundle.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/Component.h"
+#include "engine/object/Ref.h"
 #include "resources/BundleRef.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "boot/CoreMain.h"
-#include "engine/Clock.h"
-#include "engine/World.h"
+#include "engine/core/Clock.h"
+#include "engine/core/World.h"
 #include "resources/BundleRef.h"
 #include "resources/BundleRefInfo.h"
 #include "resources/ResMgr.h"

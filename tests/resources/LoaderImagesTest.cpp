@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/assets/NTexture.h"
 #include "engine/assets/Texture2D.h"
 #include "resources/ResMgr.h"

@@ -16,8 +16,8 @@
 
 #include "core/PathGuard.h"
 #include "core/Util.h"
-#include "engine/AssetBundle.h"
-#include "engine/Application.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/device/Application.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/Application.h"
+#include "engine/device/Application.h"
 
 namespace kelm::test {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::test {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ByteStream.h"
-#include "engine/Math.h"
+#include "engine/io/ByteStream.h"
+#include "engine/math/Math.h"
 
 namespace kelm::test {
 

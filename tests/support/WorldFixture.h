@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/Clock.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/core/World.h"
 
 namespace kelm::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Util.h"
-#include "engine/Application.h"
+#include "engine/device/Application.h"
 #include "kelm-pack/Packer.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "kelm-devserver/DevServerState.h"
 #include "kelm-devserver/GameSession.h"
 #include "kelm-devserver/HttpSession.h"

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "net/Message.h"
 
 namespace kelm::tools {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "net/Frames.h"
 
 namespace kelm::tools {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "kelm-devserver/TextParsing.h"
 
 namespace kelm::tools {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "net/Message.h"
 
 namespace kelm::tools {

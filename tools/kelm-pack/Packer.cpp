@@ -13,8 +13,8 @@
 #include <zip.h>
 
 #include "core/Util.h"
-#include "engine/CodeUnits.h"
-#include "engine/Log.h"
+#include "engine/codeunits/CodeUnits.h"
+#include "engine/log/Log.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Texture2D.h"
 #include "resources/ResMgr.h"

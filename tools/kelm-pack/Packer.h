@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::tools {
 

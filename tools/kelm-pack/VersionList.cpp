@@ -12,7 +12,7 @@
 #include "core/PathGuard.h"
 #include "kelm-pack/Packer.h"
 #include "core/Util.h"
-#include "engine/ByteStream.h"
+#include "engine/io/ByteStream.h"
 #include "hotupdate/VersionCode.h"
 #include "hotupdate/VersionFileInfo.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boot/AssemblyMgr.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "kelm-pack/Packer.h"
 #include "kelm-pack/VersionList.h"
 #include "resources/ResMgr.h"

@@ -3,7 +3,7 @@
 // second version of it for the demo's update, which only the next process runs.
 #include <string>
 
-#include "engine/HotUnitLoader.h"
+#include "engine/codeunits/HotUnitLoader.h"
 
 #ifndef KELM_DEMO_UNIT_VERSION
 #define KELM_DEMO_UNIT_VERSION 1

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/TestImages.h"
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
 #include "engine/assets/DataAsset.h"

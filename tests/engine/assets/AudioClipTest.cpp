@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/TestImages.h"
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AudioClip.h"
 #include "support/LogCapture.h"

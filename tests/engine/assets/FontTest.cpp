@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/TestImages.h"
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture2D.h"

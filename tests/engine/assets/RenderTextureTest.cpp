@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/TestImages.h"
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/RenderTexture.h"
 #include "support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/TestImages.h"
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Resources.h"

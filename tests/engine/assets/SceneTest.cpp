@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/assets/SerializedField.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/TestImages.h"
-#include "engine/AssetBundle.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Texture2D.h"
 #include "support/LogCapture.h"

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
+#include "engine/device/Application.h"
+#include "engine/device/Input.h"
+#include "engine/device/PlayerPrefs.h"
+#include "engine/device/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/lua/LuaClass.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Screen.h"
+#include "engine/core/World.h"
 #include "engine/ui/UIPackage.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"

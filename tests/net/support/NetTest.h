@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/lua/LuaValue.h"
 #include "kelm-devserver/DevServer.h"
 #include "net/NetworkManager.h"

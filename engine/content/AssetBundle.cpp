@@ -1,0 +1,397 @@
+#include "engine/content/AssetBundle.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/log/Log.h"
+#include "engine/core/World.h"
+
+namespace kelm::engine {
+
+namespace {
+
+struct KindName {
+    AssetKind kind;
+    const char* name;
+};
+
+constexpr KindName kKindNames[] = {
+    {AssetKind::Text, "text"},         {AssetKind::Texture, "texture"},   {AssetKind::Sprite, "sprite"},
+    {AssetKind::Atlas, "atlas"},       {AssetKind::Font, "font"},         {AssetKind::Clip, "clip"},
+    {AssetKind::Material, "material"}, {AssetKind::Data, "data"},         {AssetKind::RenderTexture, "rendertexture"},
+    {AssetKind::Skeleton, "skeleton"}, {AssetKind::Template, "template"}, {AssetKind::Scene, "scene"},
+    {AssetKind::Manifest, "manifest"},
+};
+
+// Load order; the registry owns every open bundle.
+std::vector<std::unique_ptr<AssetBundle>>& Registry() {
+    static std::vector<std::unique_ptr<AssetBundle>> bundles;
+    return bundles;
+}
+
+// Assets whose bundle was unloaded without them; they stay valid for whoever holds them.
+std::vector<std::unique_ptr<Asset>>& DetachedAssets() {
+    static std::vector<std::unique_ptr<Asset>> assets;
+    return assets;
+}
+
+std::map<AssetKind, AssetBundle::AssetFactory>& Factories() {
+    static std::map<AssetKind, AssetBundle::AssetFactory> factories;
+    return factories;
+}
+
+// Reads in chunks rather than trusting the stored size, so a damaged size cannot
+// cause a huge allocation; a short or corrupt entry is reported through `error`.
+// Deflated entries whose sizes and CRC the directory states are inflated in one call
+// into a buffer of the stated size; anything unusual returns nothing and the caller
+// takes the general (chunked) path, which reports the error.
+std::optional<Bytes> ReadDeflated(zip_t* archive, zip_uint64_t index, const zip_stat_t& st) {
+    constexpr zip_uint64_t kMaxFastEntry = zip_uint64_t{256} << 20;
+    const zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if ((st.valid & need) != need || st.comp_method != ZIP_CM_DEFLATE || st.size == 0 || st.size > kMaxFastEntry ||
+        st.comp_size > kMaxFastEntry || (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE))
+        return std::nullopt;
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (!file) return std::nullopt;
+    Bytes packed(static_cast<size_t>(st.comp_size));
+    zip_int64_t n = zip_fread(file, packed.data(), packed.size());
+    zip_fclose(file);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.comp_size) return std::nullopt;
+    Bytes out(static_cast<size_t>(st.size));
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return std::nullopt;
+    zs.next_in = packed.data();
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&zs, Z_FINISH);
+    bool whole = rc == Z_STREAM_END && zs.total_out == st.size;
+    inflateEnd(&zs);
+    if (!whole) return std::nullopt;
+    if (crc32(0L, out.data(), static_cast<uInt>(out.size())) != st.crc) return std::nullopt;
+    return out;
+}
+
+std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* error) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) != 0) {
+        *error = zip_strerror(archive);
+        return std::nullopt;
+    }
+    if (auto fast = ReadDeflated(archive, index, st)) return fast;
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (!file) {
+        *error = zip_strerror(archive);
+        return std::nullopt;
+    }
+    Bytes out;
+    uint8_t chunk[64 * 1024];
+    for (;;) {
+        zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+        if (n < 0) {
+            *error = zip_file_strerror(file);
+            zip_fclose(file);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    zip_fclose(file);
+    if ((st.valid & ZIP_STAT_SIZE) && out.size() != st.size) {
+        *error = "entry is shorter than its stored size";
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Checks the header entry; returns the bundle name or an empty string with `error` set.
+std::string ReadHeader(zip_t* archive, std::string* error) {
+    if (zip_get_num_entries(archive, 0) < 1) {
+        *error = "archive is empty";
+        return {};
+    }
+    const char* first = zip_get_name(archive, 0, 0);
+    if (!first || std::string_view(first) != kBundleHeaderEntry) {
+        *error = std::string("first entry is not ") + kBundleHeaderEntry;
+        return {};
+    }
+    auto bytes = ReadIndex(archive, 0, error);
+    if (!bytes) {
+        *error = std::string("cannot read ") + kBundleHeaderEntry + ": " + *error;
+        return {};
+    }
+    auto header = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (header.is_discarded() || !header.is_object()) {
+        *error = std::string(kBundleHeaderEntry) + " is not a JSON object";
+        return {};
+    }
+    auto format = header.find("format");
+    if (format == header.end() || !format->is_number_integer()) {
+        *error = std::string(kBundleHeaderEntry) + " has no integer \"format\"";
+        return {};
+    }
+    if (format->get<int64_t>() != kBundleFormat) {
+        *error = "unsupported bundle format " + std::to_string(format->get<int64_t>()) + " (expected " +
+                 std::to_string(kBundleFormat) + ")";
+        return {};
+    }
+    auto name = header.find("name");
+    if (name == header.end() || !name->is_string() || name->get<std::string>().empty()) {
+        *error = std::string(kBundleHeaderEntry) + " has no non-empty string \"name\"";
+        return {};
+    }
+    return name->get<std::string>();
+}
+
+}  // namespace
+
+const char* AssetKindName(AssetKind kind) {
+    for (const auto& k : kKindNames)
+        if (k.kind == kind) return k.name;
+    return "unknown";
+}
+
+std::optional<AssetKind> ParseAssetKind(std::string_view name) {
+    for (const auto& k : kKindNames)
+        if (name == k.name) return k.kind;
+    return std::nullopt;
+}
+
+std::string BundleEntryName(AssetKind kind, std::string_view assetName) {
+    std::string entry = AssetKindName(kind);
+    entry += '/';
+    entry += assetName;
+    return entry;
+}
+
+struct AssetBundle::Impl {
+    zip_t* archive = nullptr;
+    std::vector<std::unique_ptr<Asset>> assets;       // load order
+    std::unordered_map<std::string, Asset*> byEntry;  // entry name -> asset
+
+    void Close() {
+        if (archive) zip_discard(archive);  // read-only: nothing to write back
+        archive = nullptr;
+    }
+    ~Impl() { Close(); }
+};
+
+AssetBundle::AssetBundle() : impl_(std::make_unique<Impl>()) {}
+
+AssetBundle::~AssetBundle() {
+    MarkDestroyed();
+    for (auto& asset : impl_->assets) asset->MarkDestroyed();
+}
+
+AssetBundle* AssetBundle::LoadFromFile(const std::string& path, uint64_t offset) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log::ErrorF("cannot load bundle {0}: file not found", path);
+        return nullptr;
+    }
+    uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        Log::ErrorF("cannot load bundle {0}: {1}", path, ec.message());
+        return nullptr;
+    }
+    if (offset >= size) {
+        Log::ErrorF("cannot load bundle {0}: offset {1} is at or past the end of the file ({2} bytes)", path, offset,
+                    size);
+        return nullptr;
+    }
+
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* source = zip_source_file_create(path.c_str(), offset, -1, &zerr);
+    if (!source) {
+        Log::ErrorF("cannot load bundle {0}: {1}", path, zip_error_strerror(&zerr));
+        zip_error_fini(&zerr);
+        return nullptr;
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!archive) {
+        Log::ErrorF("cannot load bundle {0}: no zip archive at offset {1}: {2}", path, offset,
+                    zip_error_strerror(&zerr));
+        zip_error_fini(&zerr);
+        zip_source_free(source);
+        return nullptr;
+    }
+    zip_error_fini(&zerr);
+
+    std::string error;
+    std::string name = ReadHeader(archive, &error);
+    if (name.empty()) {
+        Log::ErrorF("cannot load bundle {0}: {1}", path, error);
+        zip_discard(archive);
+        return nullptr;
+    }
+    for (const auto& open : Registry()) {
+        if (open->name_ == name) {
+            Log::ErrorF("cannot load bundle {0}: another bundle with the same name is already loaded ({1} from {2})",
+                        path, name, open->path_);
+            zip_discard(archive);
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<AssetBundle> bundle(new AssetBundle());
+    bundle->impl_->archive = archive;
+    bundle->name_ = std::move(name);
+    bundle->path_ = path;
+    bundle->offset_ = offset;
+    Registry().push_back(std::move(bundle));
+    return Registry().back().get();
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path, uint64_t offset) {
+    World* world = World::CurrentOrNull();
+    auto request = std::make_shared<AssetBundleCreateRequest>(path, offset, world ? world->time().frameCount() : 0);
+    if (!world) request->assetBundle();  // no frames will come: open now
+    return request;
+}
+
+std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() {
+    std::vector<AssetBundle*> out;
+    out.reserve(Registry().size());
+    for (const auto& b : Registry()) out.push_back(b.get());
+    return out;
+}
+
+void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
+    while (!Registry().empty()) Registry().front()->Unload(unloadAllObjects);
+}
+
+bool AssetBundle::Contains(AssetKind kind, std::string_view assetName) const {
+    if (!impl_->archive) return false;
+    return zip_name_locate(impl_->archive, BundleEntryName(kind, assetName).c_str(), 0) >= 0;
+}
+
+std::vector<std::string> AssetBundle::GetAllEntryNames() const {
+    std::vector<std::string> names;
+    if (!impl_->archive) return names;
+    zip_int64_t count = zip_get_num_entries(impl_->archive, 0);
+    for (zip_int64_t i = 1; i < count; ++i) {  // index 0 is the header
+        const char* n = zip_get_name(impl_->archive, static_cast<zip_uint64_t>(i), 0);
+        if (!n || !*n || n[std::char_traits<char>::length(n) - 1] == '/') continue;  // folders hold no asset
+        names.emplace_back(n);
+    }
+    return names;
+}
+
+std::optional<Bytes> AssetBundle::ReadEntry(std::string_view entryName) const {
+    if (!impl_->archive) {
+        Log::WarningF("bundle {0}: cannot read {1}: the archive is closed", name_, entryName);
+        return std::nullopt;
+    }
+    zip_int64_t index = zip_name_locate(impl_->archive, std::string(entryName).c_str(), 0);
+    if (index < 0) {
+        Log::WarningF("bundle {0}: no entry {1}", name_, entryName);
+        return std::nullopt;
+    }
+    std::string error;
+    auto bytes = ReadIndex(impl_->archive, static_cast<zip_uint64_t>(index), &error);
+    if (!bytes) Log::WarningF("bundle {0}: cannot read {1}: {2}", name_, entryName, error);
+    return bytes;
+}
+
+Asset* AssetBundle::LoadAsset(AssetKind kind, std::string_view assetName) {
+    std::string entry = BundleEntryName(kind, assetName);
+    if (auto it = impl_->byEntry.find(entry); it != impl_->byEntry.end()) return it->second;
+    // A miss is the caller's to report: some callers probe several bundles.
+    if (!Contains(kind, assetName)) return nullptr;
+
+    auto bytes = ReadEntry(entry);
+    if (!bytes) return nullptr;
+
+    std::unique_ptr<Asset> asset;
+    std::string error;
+    if (kind == AssetKind::Text) {
+        asset = std::make_unique<TextAsset>(std::string(assetName), std::move(*bytes));
+    } else if (kind == AssetKind::Manifest) {
+        std::string_view json(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        asset = AssetBundleManifest::FromJson(std::string(assetName), json, &error);
+    } else {
+        auto factory = Factories().find(kind);
+        if (factory == Factories().end() || !factory->second) {
+            Log::WarningF("bundle {0}: cannot load {1}: no loader for asset kind {2}", name_, entry,
+                          AssetKindName(kind));
+            return nullptr;
+        }
+        asset = factory->second(*this, assetName, *bytes, &error);
+    }
+    if (!asset) {
+        Log::WarningF("bundle {0}: cannot load {1}: {2}", name_, entry, error.empty() ? "unknown error" : error);
+        return nullptr;
+    }
+    Asset* raw = asset.get();
+    impl_->assets.push_back(std::move(asset));
+    impl_->byEntry.emplace(std::move(entry), raw);
+    return raw;
+}
+
+std::vector<Asset*> AssetBundle::LoadedAssets() const {
+    std::vector<Asset*> out;
+    out.reserve(impl_->assets.size());
+    for (const auto& a : impl_->assets)
+        if (a->IsAlive()) out.push_back(a.get());
+    return out;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    impl_->Close();
+    // Handles must read null before any memory goes away.
+    MarkDestroyed();
+    if (unloadAllLoadedObjects) {
+        for (auto& asset : impl_->assets) asset->MarkDestroyed();
+        impl_->assets.clear();
+    } else {
+        auto& detached = DetachedAssets();
+        for (auto& asset : impl_->assets) detached.push_back(std::move(asset));
+        impl_->assets.clear();
+    }
+    impl_->byEntry.clear();
+
+    auto& registry = Registry();
+    auto it = std::find_if(registry.begin(), registry.end(), [this](const auto& b) { return b.get() == this; });
+    if (it == registry.end()) {
+        Log::ErrorF("bundle {0}: unloaded but not in the list of loaded bundles", name_);
+        return;
+    }
+    std::unique_ptr<AssetBundle> self = std::move(*it);
+    registry.erase(it);
+    // `self` frees this bundle on return; nothing below may touch members.
+}
+
+void AssetBundle::RegisterAssetFactory(AssetKind kind, AssetFactory factory) { Factories()[kind] = factory; }
+
+AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path, uint64_t offset, int startFrame)
+    : path_(std::move(path)), offset_(offset), startFrame_(startFrame) {}
+
+bool AssetBundleCreateRequest::isDone() const {
+    if (opened_) return true;
+    World* world = World::CurrentOrNull();
+    // Done from the frame after the request on; the open itself waits until someone looks.
+    if (world && world->time().frameCount() <= startFrame_) return false;
+    Open();
+    return true;
+}
+
+AssetBundle* AssetBundleCreateRequest::assetBundle() {
+    if (!opened_) Open();
+    return bundle_.Get();
+}
+
+void AssetBundleCreateRequest::Open() const {
+    opened_ = true;
+    bundle_ = Ref<AssetBundle>(AssetBundle::LoadFromFile(path_, offset_));
+}
+
+}  // namespace kelm::engine

@@ -1,0 +1,24 @@
+#include "engine/host/EngineComponents.h"
+
+#include "engine/core/Animation.h"
+#include "engine/core/Transform.h"
+#include "engine/assets/SkeletonAnimation.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace kelm::engine {
+
+void RegisterEngineComponents() {
+    Transform::StaticType();
+    Behaviour::StaticType();
+    Animation::StaticType();
+    SkeletonAnimation::StaticType();
+    Collider::StaticType();
+    BoxCollider::StaticType();
+    SphereCollider::StaticType();
+    Camera::StaticType();
+    SpriteRenderer::StaticType();
+}
+
+}  // namespace kelm::engine

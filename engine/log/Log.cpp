@@ -1,0 +1,47 @@
+#include "engine/log/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace kelm::engine {
+
+namespace {
+std::mutex& SinkMutex() {
+    static std::mutex m;
+    return m;
+}
+Log::Sink& CurrentSink() {
+    static Log::Sink sink;
+    return sink;
+}
+void DefaultSink(LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+}
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    Sink& sink = CurrentSink();
+    if (sink)
+        sink(level, text);
+    else
+        DefaultSink(level, text);
+}
+
+Log::Sink Log::SetSink(Sink sink) {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    Sink old = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return old;
+}
+
+}  // namespace kelm::engine
