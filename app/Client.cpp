@@ -8,6 +8,7 @@
 
 #include "boot/Builtins.h"
 #include "boot/EntranceHost.h"
+#include "boot/ProcessState.h"
 #include "engine/core/Clock.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
@@ -129,7 +130,8 @@ ClientExit Client::Run() {
     engine::Application::SetStreamingAssetsPath(fs::absolute(options_.appDir).lexically_normal().string());
     engine::Application::SetPersistentDataPath(fs::absolute(options_.dataDir).lexically_normal().string());
     engine::Application::SetPlatform(options_.platform);
-    engine::Application::ResetQuit();
+    boot::ProcessState::Install();
+    boot::ProcessState::Reset();
     engine::Screen::SetResolution(options_.screenWidth, options_.screenHeight);
     engine::Screen::SetSafeArea(options_.safeArea.value_or(
         engine::ScreenRect{0, 0, static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)}));

@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 
 using kelm::engine::Bytes;
@@ -33,6 +34,7 @@ end
 
 struct Host {
     Host() : world(&clock) {
+        kelm::boot::ProcessState::Install();
         LuaModule::Instance().InitEnv();
         std::string code = kModules;
         LuaModule::Instance().ExecuteScript("bench", Bytes(code.begin(), code.end()));

@@ -19,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "net/Frames.h"
 #include "net/NetworkManager.h"
@@ -116,6 +117,7 @@ void BM_NetLoopbackThroughput(benchmark::State& state) {
     kelm::engine::ManualClock clock;
     kelm::engine::World world(&clock);
     auto& lua = kelm::lua::LuaModule::Instance();
+    kelm::boot::ProcessState::Install();
     lua.InitEnv();
     lua._luaEnv->DoString(std::string(kModule) + "package.preload['Net/Network'] = function() return Net end\n");
     NetworkManager::CleanNetEvents();

@@ -7,7 +7,7 @@
 #include "boot/GameHost.h"
 #include "boot/GameMain.h"
 #include "boot/OnStartDestroy.h"
-#include "boot/PersistAcrossScenes.h"
+#include "core/PersistAcrossScenes.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/host/EngineComponents.h"
 #include "lua/LuaAnimationEvent.h"
@@ -36,7 +36,7 @@ void Builtins::Register() {
     FirstSceneChanger::StaticType();
     EntranceHost::StaticType();
     GameHost::StaticType();
-    PersistAcrossScenes::StaticType();
+    core::PersistAcrossScenes::StaticType();
     OnStartDestroy::StaticType();
     net::NetworkManager::StaticType();
     platform::CaptureScreen::StaticType();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "boot/ProcessState.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/log/Log.h"
 
@@ -13,6 +14,7 @@ std::optional<std::string> EntranceHost::startError_;
 void EntranceHost::Start() {
     Ins = engine::Ref<EntranceHost>(this);
     startError_.reset();
+    ProcessState::Install();
     try {
         // Loaded by name each time: the core unit is part of the app, never a download.
         if (!engine::CodeUnits::LoadBuiltin(kCoreUnit))

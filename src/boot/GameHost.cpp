@@ -1,5 +1,7 @@
 #include "boot/GameHost.h"
 
+#include "boot/ProcessState.h"
+#include "core/RoutineHost.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Input.h"
 #include "engine/core/World.h"
@@ -12,7 +14,9 @@ engine::Vector2 GameHost::mousePosition{0.0f, 0.0f};
 
 void GameHost::Awake() {
     Instance = engine::Ref<GameHost>(this);
+    core::RoutineHost::Set(this);
     engine::DontDestroyOnLoad(gameObject());
+    ProcessState::Install();
     lua::LuaModule::Instance().InitEnv();
     lua::LuaModule::Instance().CallScript("Init");
 }

@@ -127,13 +127,6 @@ public:
     static engine::Bytes Escape(std::span<const uint8_t> content);
     static engine::Bytes Strip(std::span<const uint8_t> content);
 
-    // ---- Lua (UtilLua.cpp) ----
-    // Calls the function at the dotted path func inside the table the module luaPath
-    // imports, with exactly args; null when the path leads nowhere or the call returns
-    // nothing. A module that is no table logs "Assert Failed! ..." and throws.
-    static std::optional<engine::lua::LuaResults> CallMethod(const std::string& luaPath, const std::string& func,
-                                                             const engine::lua::LuaResults& args);
-
     // ---- Conversions, random numbers, time and text (UtilConvert.cpp) ----
     // Values as they arrive from Lua: nil is 0, booleans 1 and 0, numbers rounded to
     // the nearest integer with ties to even, decimal texts parsed. Out of range, a text

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "boot/EntranceUtil.h"
+#include "core/EntranceUtil.h"
 #include "core/Util.h"
 #include "engine/log/Log.h"
 
@@ -85,11 +85,11 @@ Bytes Util::NameBytes(std::string_view name) {
 }
 
 Bytes Util::Escape(std::span<const uint8_t> content) {
-    return Apply("Escape", &boot::EntranceUtil::escape, content);
+    return Apply("Escape", &core::EntranceUtil::escape, content);
 }
 
 Bytes Util::Strip(std::span<const uint8_t> content) {
-    return Apply("Strip", &boot::EntranceUtil::strip, content);
+    return Apply("Strip", &core::EntranceUtil::strip, content);
 }
 
 }  // namespace kelm::core

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "boot/GameHost.h"
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
+#include "core/RoutineHost.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "engine/core/Time.h"
@@ -41,7 +41,7 @@ void DownloadTask::Do(Callback finish) {
         return;
     }
     finishCb = std::move(finish);
-    boot::GameHost* host = boot::GameHost::Instance.Get();
+    engine::Component* host = core::RoutineHost::Current();
     if (!host) {
         DownFail("no GameHost to run the download");
         return;

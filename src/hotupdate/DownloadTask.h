@@ -38,7 +38,7 @@ public:
     void DelCb(const Callback& cb, const Callback& pg);
     bool IsEmpty() const { return cbs.empty(); }
     // No completion callback: finish at once, nothing downloaded. Otherwise starts the
-    // download routine on GameHost::Instance; without a host the task fails.
+    // download routine on the routine host (the game host); without one the task fails.
     void Do(Callback finish);
     void Dispose();
 

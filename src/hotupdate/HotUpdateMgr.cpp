@@ -3,8 +3,8 @@
 #include <exception>
 #include <optional>
 
-#include "boot/EntranceDefine.h"
-#include "boot/EntranceUtil.h"
+#include "core/EntranceDefine.h"
+#include "core/EntranceUtil.h"
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
 #include "engine/content/AssetBundle.h"
@@ -14,7 +14,7 @@
 namespace kelm::hotupdate {
 namespace {
 
-using boot::EntranceUtil;
+using core::EntranceUtil;
 
 // Reader errors (no access, a refused path) count as a missing file: the start-up
 // check must reach a decision whatever the store holds.
@@ -62,7 +62,7 @@ void HotUpdateMgr::InitVersion() {
     curVersion = ReadVersion("persistent", "cur/" + VersionFileName, [](const std::string& p) {
         return EntranceUtil::ReadDocFile(p);
     });
-    boot::EntranceDefine::ReadInnerOnly = false;
+    core::EntranceDefine::ReadInnerOnly = false;
 
     if (curVersion.IsNull()) return;
 
@@ -83,7 +83,7 @@ void HotUpdateMgr::InitVersion() {
     }
 
     if (!curVersion.Reach(appVersion)) {
-        boot::EntranceDefine::ReadInnerOnly = true;
+        core::EntranceDefine::ReadInnerOnly = true;
         ReopenMovedManifest();
     }
 }

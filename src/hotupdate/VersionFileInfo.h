@@ -2,6 +2,7 @@
 // A parsed version list: gzip-compressed UTF-8, one SingleFileInfo per line.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,11 @@ public:
 
     // The uncompressed text, parsed the same way.
     static std::vector<SingleFileInfo> ParseText(std::string_view text);
+
+    // Whether a downloaded unit matches its line ("bundle/assembly/" + name) in the
+    // persistent "cur/version_list". The list arrives over the same channel, so this
+    // catches damaged or half-written files, not a hostile server.
+    static bool MatchesPersistentList(const std::string& asm_name, const engine::Bytes& bytes);
 };
 
 }  // namespace kelm::hotupdate

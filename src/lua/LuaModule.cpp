@@ -1,15 +1,16 @@
 #include "lua/LuaModule.h"
 
+#include <atomic>
+
 #include <cstdio>
 #include <stdexcept>
 
-#include "boot/EntranceDefine.h"
-#include "boot/EntranceUtil.h"
+#include "core/EntranceDefine.h"
+#include "core/EntranceUtil.h"
 #include "core/PathGuard.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "lua/CustomLuaExtension.h"
-#include "lua/LuaExports.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::lua {
@@ -48,6 +49,12 @@ std::string LuaQuote(const std::string& text) {
     return out;
 }
 
+namespace {
+std::atomic<LuaModule::ExportRegistrar> exportRegistrar{nullptr};
+}  // namespace
+
+void LuaModule::SetExportRegistrar(ExportRegistrar registrar) { exportRegistrar.store(registrar); }
+
 void LuaModule::InitEnv() {
     if (_luaEnv) return;
     _luaEnv = std::make_unique<LuaEnv>();
@@ -58,7 +65,11 @@ void LuaModule::InitEnv() {
         return engine::lua::LuaModuleSource{std::string(bytes->begin(), bytes->end()), moduleName};
     });
     CustomLuaExtension::RegisterAll(*_luaEnv);
-    RegisterAllExports(*_luaEnv);
+    if (ExportRegistrar registrar = exportRegistrar.load()) {
+        registrar(*_luaEnv);
+    } else {
+        engine::Log::Warning("LuaModule.InitEnv: no exports installed; scripts see the built-in modules only");
+    }
 }
 
 void LuaModule::Tick() {
@@ -134,7 +145,7 @@ bool LuaModule::HasScript(const std::string& scriptRelativePath) {
     } catch (const std::exception&) {
         return false;
     }
-    return boot::EntranceUtil::IsInAppFileExists(scriptRelativePath);
+    return core::EntranceUtil::IsInAppFileExists(scriptRelativePath);
 }
 
 bool LuaModule::ClearCache(const std::string& uiLuaPath) { return _importCache.erase(uiLuaPath) > 0; }

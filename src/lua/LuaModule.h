@@ -26,6 +26,10 @@ public:
     std::unique_ptr<engine::lua::LuaEnv> _luaEnv;
 
     void InitEnv();
+    // What InitEnv registers on a new environment after the built-in modules: every
+    // subsystem's exports, installed by the start-up (the layers above this one).
+    using ExportRegistrar = void (*)(engine::lua::LuaEnv& env);
+    static void SetExportRegistrar(ExportRegistrar registrar);
     void Tick();
     void DisposeEnv();
 

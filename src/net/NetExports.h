@@ -6,6 +6,8 @@ class LuaEnv;
 
 namespace kelm::net {
 
+// Both below.
+void RegisterNetExports(engine::lua::LuaEnv& env);
 void RegisterByteBufferExports(engine::lua::LuaEnv& env);
 void RegisterNetworkManagerExports(engine::lua::LuaEnv& env);
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "boot/CoreMain.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "resources/ResMgr.h"
 
@@ -13,6 +13,17 @@ using engine::Log;
 
 std::map<std::string, BundleRefInfo> BundleRef::BundleRefInfos;
 BundleRef::WaitingTable BundleRef::WaitingDisposeBundle;
+
+namespace {
+
+// Real time since the app started, as the start-up's main clock reads it: the current
+// world's clock, 0 without a world.
+float MainTime() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world ? static_cast<float>(world->time().realtimeSinceStartup()) : 0.0f;
+}
+
+}  // namespace
 
 // ---- WaitingTable ----------------------------------------------------------------
 
@@ -85,7 +96,7 @@ void BundleRef::Release(const std::string& bundleName, const std::string& RefBy,
     else
         info.DelAssetRef(RefBy);
     if (!info.IsEmpty()) return;
-    info.UnusedAt = boot::CoreMain::MainTime();
+    info.UnusedAt = MainTime();
     BundleRefInfo waiting = std::move(info);
     BundleRefInfos.erase(it);
     WaitingDisposeBundle.Add(std::move(waiting));
@@ -101,7 +112,7 @@ void BundleRef::DelRefByBundle(const std::string& bundleName, const std::string&
 
 void BundleRef::CheckExpiredBundle(bool immediately) {
     const double limit = immediately ? 0.0 : kExpireSeconds;
-    const double now = boot::CoreMain::MainTime();
+    const double now = MainTime();
     // Due entries are the front of the table: stop at the first one that is not due.
     std::array<std::string, kMaxUnloadsPerCheck> due;
     size_t count = 0;

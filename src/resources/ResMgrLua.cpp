@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "boot/EntranceUtil.h"
+#include "core/EntranceUtil.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/device/Application.h"
@@ -19,7 +19,7 @@
 namespace kelm::resources {
 
 namespace fs = std::filesystem;
-using boot::EntranceUtil;
+using core::EntranceUtil;
 using core::PathGuard;
 using core::Util;
 using engine::Application;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "boot/BuildStage.h"
-#include "boot/EntranceDefine.h"
-#include "boot/EntranceUtil.h"
+#include "core/BuildStage.h"
+#include "core/EntranceDefine.h"
+#include "core/EntranceUtil.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/device/Application.h"
@@ -20,8 +20,8 @@
 namespace kelm::resources {
 
 namespace fs = std::filesystem;
-using boot::EntranceDefine;
-using boot::EntranceUtil;
+using core::EntranceDefine;
+using core::EntranceUtil;
 using core::PathError;
 using core::PathGuard;
 using core::Util;
@@ -258,9 +258,9 @@ std::string ResMgr::GetBuildPlatformName() { return BuildPlatformName(); }
 
 void ResMgr::SetBuildPlatformName(std::string name) { BuildPlatformName() = std::move(name); }
 
-std::string ResMgr::GetBuildStage() { return boot::BuildStage::stage(); }
+std::string ResMgr::GetBuildStage() { return core::BuildStage::stage(); }
 
-bool ResMgr::IsFormal() { return boot::BuildStage::stage() == "formal"; }
+bool ResMgr::IsFormal() { return core::BuildStage::stage() == "formal"; }
 
 bool ResMgr::IsReadDirect() { return EntranceDefine::IsReadDirect(); }
 

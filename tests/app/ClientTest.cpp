@@ -13,6 +13,7 @@
 #include "app/Client.h"
 #include "boot/AssemblyMgr.h"
 #include "boot/CoreMain.h"
+#include "boot/ProcessState.h"
 #include "engine/device/Application.h"
 #include "kelm-devserver/DevServer.h"
 #include "kelm-pack/Packer.h"
@@ -74,14 +75,14 @@ TEST(ClientOptionsTest, RefusesBadInput) {
 }
 
 // Runs the client in process on the packed demo with the given data folder and limits.
-// CoreMain's Lua slots and the quit request are process-wide, so each run starts clean.
+// CoreMain's Lua slots and the quit request are process-wide: the client resets them as it
+// starts, and the run puts them back for whatever runs next in this process.
 ClientExit RunDemo(ClientOptions o, const std::string& dataDir, long* framesRun = nullptr) {
     o.appDir = KELM_DEMO_APP_DIR;
     o.dataDir = dataDir;
-    boot::CoreMain::NeedRestart = false;
     app::Client client(o);
     const ClientExit exit = client.Run();
-    engine::Application::ResetQuit();
+    boot::ProcessState::Reset();
     if (framesRun) *framesRun = client.framesRun();
     return exit;
 }

@@ -4,13 +4,13 @@
 #include <ostream>
 #include <string>
 
-#include "boot/BuildStage.h"
+#include "core/BuildStage.h"
 #include "engine/device/Application.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-using kelm::boot::BuildStage;
+using kelm::core::BuildStage;
 using kelm::engine::Application;
 using kelm::engine::LogLevel;
 using kelm::engine::RuntimePlatform;

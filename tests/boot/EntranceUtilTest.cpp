@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "boot/AndroidPlugin.h"
-#include "boot/EntranceUtil.h"
+#include "boot/ProcessState.h"
+#include "core/AndroidPlugin.h"
+#include "core/EntranceUtil.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/device/Application.h"
@@ -20,8 +21,8 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-using kelm::boot::AndroidPlugin;
-using kelm::boot::EntranceUtil;
+using kelm::core::AndroidPlugin;
+using kelm::core::EntranceUtil;
 using kelm::core::PathError;
 using kelm::engine::Application;
 using kelm::engine::Bytes;
@@ -50,6 +51,8 @@ std::string ListLine(const std::string& path, const std::string& content) {
 // Fresh store folders, a chosen platform, and the default bridge back afterwards.
 class EntranceUtilTest : public ::testing::Test {
 protected:
+    // The start-up installs the check of downloaded units; these tests read them directly.
+    EntranceUtilTest() { kelm::boot::ProcessState::Install(); }
     ~EntranceUtilTest() override {
         Application::SetPlatform(oldPlatform_);
         JavaBridge::SetCurrent(std::make_shared<FolderAssetHelper>());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/EntranceDefine.h"
+#include "core/EntranceDefine.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/io/ByteStream.h"
@@ -18,7 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-using kelm::boot::EntranceDefine;
+using kelm::core::EntranceDefine;
 using kelm::core::PathError;
 using kelm::core::Util;
 using kelm::engine::Bytes;

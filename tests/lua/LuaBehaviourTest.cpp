@@ -12,6 +12,7 @@
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
 #include "lua/LuaBehaviour.h"
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
@@ -247,5 +248,6 @@ TEST_F(LuaBehaviourTest, HooksAfterDisposeAreSkipped) {
     LuaBehaviour::DestroyBehaviours(kept);
     EXPECT_EQ(kept->GetComponent<LuaBehaviour>(), nullptr);
     EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0u);
+    kelm::boot::ProcessState::Install();
     LuaModule::Instance().InitEnv();  // TearDown disposes again
 }

@@ -7,6 +7,7 @@
 
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/TempDir.h"
@@ -21,6 +22,7 @@ protected:
         auto r = tools::Packer::Build(project.path(), folders.app.path(), {});
         ASSERT_TRUE(r.ok) << r.error;
         resources::ResMgr::Instance().Init();
+        kelm::boot::ProcessState::Install();
         lua::LuaModule::Instance().InitEnv();
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "kelm-pack/Packer.h"
 #include "lua/LuaAnimationEvent.h"
 #include "lua/LuaEventRegistry.h"
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
@@ -213,5 +214,6 @@ TEST_F(LuaEventRegistryTest, CallsAfterDisposeAreSkipped) {
     EXPECT_NO_THROW(e->DoAction("Hit"));
     engine::DestroyImmediate(go);
     EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0u);
+    kelm::boot::ProcessState::Install();
     LuaModule::Instance().InitEnv();  // TearDown disposes again
 }

@@ -7,6 +7,8 @@
 #include "core/Util.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
+#include "lua/CallMethod.h"
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
@@ -59,6 +61,7 @@ protected:
 
 TEST_F(LuaModuleTest, InitEnvOnceAndEntryRunsFromTheBundle) {
     auto* env = LuaModule::Instance()._luaEnv.get();
+    kelm::boot::ProcessState::Install();
     LuaModule::Instance().InitEnv();
     EXPECT_EQ(LuaModule::Instance()._luaEnv.get(), env) << "a second InitEnv changes nothing";
     auto v = LuaModule::Instance().CallScript("Init");
@@ -131,14 +134,14 @@ TEST_F(LuaModuleTest, ExecuteScriptResultRule) {
 }
 
 TEST_F(LuaModuleTest, CallMethodWalksADottedPath) {
-    auto r = core::Util::CallMethod("Lib/Deep", "a.b.c", {LuaValue(2), LuaValue(3)});
+    auto r = lua::CallMethod("Lib/Deep", "a.b.c", {LuaValue(2), LuaValue(3)});
     ASSERT_TRUE(r);
     ASSERT_EQ(r->size(), 2u);
     EXPECT_EQ((*r)[0].AsInteger(), 5);
-    EXPECT_FALSE(core::Util::CallMethod("Lib/Deep", "a.d.c", {}));
-    EXPECT_FALSE(core::Util::CallMethod("Lib/Deep", "none", {})) << "no results is null";
+    EXPECT_FALSE(lua::CallMethod("Lib/Deep", "a.d.c", {}));
+    EXPECT_FALSE(lua::CallMethod("Lib/Deep", "none", {})) << "no results is null";
     test::LogCapture cap;
-    EXPECT_ANY_THROW(core::Util::CallMethod("Lib/NotTable", "x", {}));
+    EXPECT_ANY_THROW(lua::CallMethod("Lib/NotTable", "x", {}));
     EXPECT_EQ(cap.Count(engine::LogLevel::Error, "Assert Failed! Lib/NotTable Script Must Return Lua Table with functions!"),
               1u);
 }
@@ -164,6 +167,7 @@ TEST_F(LuaModuleTest, DisposeEnvEmptiesTheCacheAndLaterCallsFail) {
     EXPECT_ANY_THROW(m.CallScript("Init"));
     EXPECT_ANY_THROW(m.Import("Counter"));
     EXPECT_THROW(kept.Get<int>("value"), LuaException) << "old references report the disposal";
+    kelm::boot::ProcessState::Install();
     m.InitEnv();
     m.Import("Counter");
     EXPECT_EQ(GlobalInt("counterRuns"), 1) << "a new environment runs modules again";

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "boot/EntranceDefine.h"
+#include "core/EntranceDefine.h"
 #include "core/Util.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Component.h"
@@ -18,7 +18,7 @@
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
-using kelm::boot::EntranceDefine;
+using kelm::core::EntranceDefine;
 using kelm::core::Util;
 using kelm::engine::AssetBundle;
 using kelm::engine::AssetKind;

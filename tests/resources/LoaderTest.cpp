@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/EntranceDefine.h"
+#include "core/EntranceDefine.h"
 #include "core/Util.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Component.h"
@@ -39,7 +39,7 @@
 
 
 using namespace kelm::engine;
-using kelm::boot::EntranceDefine;
+using kelm::core::EntranceDefine;
 using kelm::core::Util;
 using kelm::resources::BundleRef;
 using kelm::resources::ObjectTemplateLoader;

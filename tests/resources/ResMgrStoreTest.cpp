@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "boot/EntranceDefine.h"
+#include "core/EntranceDefine.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/device/Application.h"
@@ -29,7 +29,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-using kelm::boot::EntranceDefine;
+using kelm::core::EntranceDefine;
 using kelm::core::PathError;
 using kelm::core::Util;
 using kelm::engine::Application;

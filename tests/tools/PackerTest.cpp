@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "boot/EntranceDefine.h"
+#include "core/EntranceDefine.h"
 #include "engine/assets/Resources.h"
 #include "kelm-pack/Packer.h"
 #include "resources/ResMgr.h"
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         ResMgr::DisposeAll(true);
-        boot::EntranceDefine::ReadInnerOnly = false;
+        core::EntranceDefine::ReadInnerOnly = false;
     }
     std::string Bundle(const std::string& assetPath) { return ResMgr::GetBundleName(assetPath); }
 
@@ -143,7 +143,7 @@ TEST_F(PackerTest, BuiltBundleLoadsWithDependenciesFromEitherStore) {
     ASSERT_NE(ResMgr::LoadBundleSync(data), nullptr);
     EXPECT_EQ(ResMgr::LoadedBundles[data]->path(), folders.doc / ("cur/bundle/" + data));
     ResMgr::DisposeAll(true);
-    boot::EntranceDefine::ReadInnerOnly = true;
+    core::EntranceDefine::ReadInnerOnly = true;
     ResMgr::Instance().Init();
     ASSERT_NE(ResMgr::LoadBundleSync(data), nullptr);
     EXPECT_EQ(ResMgr::LoadedBundles[data]->path(), folders.app / ("Bundles/" + data));

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <thread>
 
+#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 
 namespace kelm::test {
@@ -35,6 +36,7 @@ end
 
 void NetTest::SetUp() {
     net::NetworkManager::CleanNetEvents();
+    kelm::boot::ProcessState::Install();
     lua::LuaModule::Instance().InitEnv();
     Run(kRecorder);
     boot = Make("Boot");

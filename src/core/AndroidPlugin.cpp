@@ -1,9 +1,9 @@
-#include "boot/AndroidPlugin.h"
+#include "core/AndroidPlugin.h"
 
 #include "engine/java/JavaBridge.h"
 #include "engine/log/Log.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 using engine::JavaBridge;
 using engine::JavaValue;
@@ -49,4 +49,4 @@ std::optional<std::string> AndroidPlugin::GetAssetString(const std::string& path
     return std::nullopt;
 }
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

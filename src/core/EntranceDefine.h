@@ -1,6 +1,6 @@
 #pragma once
 // Two process-wide switches of the content store.
-namespace kelm::boot {
+namespace kelm::core {
 
 class EntranceDefine {
 public:
@@ -12,4 +12,4 @@ public:
     static bool IsReadDirect() { return false; }
 };
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

@@ -2,12 +2,13 @@
 // File readers of the persistent data folder and the app package, and the two native
 // byte transforms of the Lua binding's library. Everything here is exported to Lua.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/io/ByteStream.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 class EntranceUtil {
 public:
@@ -44,6 +45,10 @@ public:
     // and the in-app copy.
     static std::optional<engine::Bytes> LoadAOTDLL(const std::string& meta_name);
     static std::optional<engine::Bytes> LoadAssemblyData(const std::string& asm_name);
+    // Decides whether a downloaded unit may be used; the start-up installs the version-list
+    // check. Until one is installed the in-app copy is always used.
+    using UnitCheck = std::function<bool(const std::string& asm_name, const engine::Bytes& bytes)>;
+    static void SetDownloadedUnitCheck(UnitCheck check);
 
     // Native entry points "escape" and "strip" of LUADLL, bound on first use and kept.
     // The result is a malloc'd buffer of outLength bytes that the caller frees. When
@@ -53,4 +58,4 @@ public:
     static uint8_t* strip(const uint8_t* content, int32_t length, int32_t& outLength);
 };
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

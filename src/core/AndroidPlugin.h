@@ -6,7 +6,7 @@
 
 #include "engine/io/ByteStream.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 class AndroidPlugin {
 public:
@@ -23,4 +23,4 @@ private:
     static std::optional<std::string> _helper;
 };
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

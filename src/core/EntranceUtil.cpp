@@ -1,4 +1,4 @@
-#include "boot/EntranceUtil.h"
+#include "core/EntranceUtil.h"
 
 #include <dlfcn.h>
 
@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "boot/AndroidPlugin.h"
+#include "core/AndroidPlugin.h"
 #include "core/PathGuard.h"
 #include "core/Util.h"
-#include "hotupdate/VersionFileInfo.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 namespace fs = std::filesystem;
 using engine::Application;
@@ -146,31 +145,20 @@ std::optional<Bytes> EntranceUtil::LoadAOTDLL(const std::string& meta_name) {
 
 namespace {
 
-// Whether a downloaded unit matches its line ("bundle/assembly/" + name) in the downloaded
-// version list. The list arrives over the same channel, so this catches damaged or
-// half-written files, not a hostile server.
-bool MatchesVersionList(const std::string& asm_name, const Bytes& bytes) {
-    const std::string listPath = core::PathGuard::JoinUnder(Application::persistentDataPath(), "cur/version_list");
-    if (!IsFile(listPath)) return false;
-    try {
-        const Bytes list = EntranceUtil::ReadAllBytes(listPath);
-        const hotupdate::VersionFileInfo info(list);
-        const std::string path = "bundle/assembly/" + asm_name;
-        for (const hotupdate::SingleFileInfo& line : info.infoList) {
-            if (line.path != path) continue;
-            return line.size == static_cast<int64_t>(bytes.size()) && line.md5 == core::Util::md5bytes(bytes);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::WarningF("LoadAssemblyData: cur/version_list unreadable: {0}", e.what());
-    }
-    return false;
+EntranceUtil::UnitCheck& DownloadedUnitCheck() {
+    static EntranceUtil::UnitCheck check;
+    return check;
 }
 
 }  // namespace
 
+void EntranceUtil::SetDownloadedUnitCheck(UnitCheck check) { DownloadedUnitCheck() = std::move(check); }
+
 std::optional<Bytes> EntranceUtil::LoadAssemblyData(const std::string& asm_name) {
     if (auto bytes = ReadDocFile("cur/bundle/assembly/" + asm_name)) {
-        if (MatchesVersionList(asm_name, *bytes)) return bytes;
+        // Without a check installed nothing downloaded is trusted.
+        const UnitCheck& check = DownloadedUnitCheck();
+        if (check && check(asm_name, *bytes)) return bytes;
         engine::Log::Warning("LoadAssemblyData: cur/bundle/assembly/" + asm_name +
                              " does not match cur/version_list; using the in-app copy");
     }
@@ -185,4 +173,4 @@ uint8_t* EntranceUtil::strip(const uint8_t* content, int32_t length, int32_t& ou
     return CallNative(Native().strip, content, length, outLength);
 }
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

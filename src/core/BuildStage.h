@@ -2,7 +2,7 @@
 // The build stage of the app: the text of the in-app "stage.txt", "formal" without one.
 #include <string>
 
-namespace kelm::boot {
+namespace kelm::core {
 
 class BuildStage {
 public:
@@ -19,4 +19,4 @@ private:
     static std::string _stage;
 };
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

@@ -1,9 +1,9 @@
-#include "boot/PersistAcrossScenes.h"
+#include "core/PersistAcrossScenes.h"
 
 #include "engine/core/World.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 void PersistAcrossScenes::Awake() { engine::DontDestroyOnLoad(gameObject()); }
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

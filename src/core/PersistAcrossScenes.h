@@ -2,7 +2,7 @@
 // Keeps its scene object alive across scene loads.
 #include "engine/core/Component.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 class PersistAcrossScenes : public engine::Behaviour {
     KELM_COMPONENT(PersistAcrossScenes, engine::Behaviour)
@@ -11,4 +11,4 @@ protected:
     void Awake() override;
 };
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

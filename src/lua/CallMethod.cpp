@@ -1,18 +1,18 @@
-#include "core/Util.h"
+#include "lua/CallMethod.h"
 
 #include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "lua/LuaModule.h"
 
-namespace kelm::core {
+namespace kelm::lua {
 
 using engine::lua::LuaException;
 using engine::lua::LuaRef;
 using engine::lua::LuaResults;
 using engine::lua::LuaValue;
 
-std::optional<LuaResults> Util::CallMethod(const std::string& luaPath, const std::string& func, const LuaResults& args) {
-    lua::ScriptValue module = lua::LuaModule::Instance().Import(luaPath);
+std::optional<LuaResults> CallMethod(const std::string& luaPath, const std::string& func, const LuaResults& args) {
+    ScriptValue module = LuaModule::Instance().Import(luaPath);
     LuaRef table = module.IsList() ? LuaRef() : module.value().AsRef();
     if (!table.IsTable()) {
         std::string text = engine::Format("{0} Script Must Return Lua Table with functions!", luaPath);
@@ -35,7 +35,7 @@ std::optional<LuaResults> Util::CallMethod(const std::string& luaPath, const std
     // Spread the host list into separate arguments (nil holes included).
     static LuaRef spread;
     if (!spread.IsValid()) {
-        auto made = lua::LuaModule::Instance()._luaEnv->DoString(
+        auto made = LuaModule::Instance()._luaEnv->DoString(
             "return function(f, args, n) return f(table.unpack(args, 1, n)) end", "CallMethod");
         spread = made.front().AsRef();
     }
@@ -44,4 +44,4 @@ std::optional<LuaResults> Util::CallMethod(const std::string& luaPath, const std
     return results;
 }
 
-}  // namespace kelm::core
+}  // namespace kelm::lua

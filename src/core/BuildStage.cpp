@@ -1,9 +1,9 @@
-#include "boot/BuildStage.h"
+#include "core/BuildStage.h"
 
-#include "boot/EntranceUtil.h"
+#include "core/EntranceUtil.h"
 #include "engine/log/Log.h"
 
-namespace kelm::boot {
+namespace kelm::core {
 
 std::string BuildStage::_stage;
 
@@ -19,4 +19,4 @@ const std::string& BuildStage::stage() {
 
 void BuildStage::set_stage(std::string value) { _stage = std::move(value); }
 
-}  // namespace kelm::boot
+}  // namespace kelm::core

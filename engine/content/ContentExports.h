@@ -1,0 +1,8 @@
+#pragma once
+// Loaded bundles as scripts see them.
+namespace kelm::engine::lua {
+
+class LuaEnv;
+void RegisterContentExports(LuaEnv& env);
+
+}  // namespace kelm::engine::lua

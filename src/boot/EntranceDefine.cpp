@@ -1,7 +1,0 @@
-#include "boot/EntranceDefine.h"
-
-namespace kelm::boot {
-
-bool EntranceDefine::ReadInnerOnly = false;
-
-}  // namespace kelm::boot

@@ -1,0 +1,7 @@
+#include "core/EntranceDefine.h"
+
+namespace kelm::core {
+
+bool EntranceDefine::ReadInnerOnly = false;
+
+}  // namespace kelm::core

@@ -1,0 +1,15 @@
+#include "ui/UiExports.h"
+
+#include "engine/lua/LuaClass.h"
+#include "ui/UiUtils.h"
+
+namespace kelm::ui {
+
+using engine::lua::LuaClass;
+using engine::lua::LuaEnv;
+
+void RegisterUiExports(LuaEnv& env) {
+    LuaClass<UiUtils>(env, "UiUtils").Static("QuitGame", &UiUtils::QuitGame);
+}
+
+}  // namespace kelm::ui
