@@ -9,6 +9,7 @@ build: bootstrap
 	cmake --build --preset default
 
 test: bootstrap
+	python3 scripts/check-layers.py
 	cmake --preset default
 	cmake --build --preset default
 	ctest --preset default

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ make pkg-config
+  cmake ninja-build g++ make pkg-config python3
   liblua5.3-dev lua-cjson-dev
   zlib1g-dev libzip-dev libssl-dev libsqlite3-dev
   libprotobuf-dev protobuf-compiler
