@@ -139,8 +139,10 @@ protected:
     }
     ClientExit Run() {
         ClientOptions o;
-        o.frames = 400000;  // loopback I/O takes real time while the manual clock takes none
-        o.manualClock = true;
+        // Downloads take real time and their stall rule reads the game clock, so the
+        // frames take real time too: a manual clock would let a busy machine look stalled.
+        o.fps = 200;
+        o.seconds = 30;
         return RunDemo(o, data.path());
     }
     test::TempDir project, newApp, served, data;
