@@ -73,14 +73,14 @@ public:
     // archive, true. False with *error when a file cannot be read or exceeds what the
     // client reads (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old
     // archive then stays.
+    static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
+                                std::vector<std::string>* entries, std::string* error);
+
     // Writes a file of the output atomically, its folders first; false with *error.
     static bool WriteOutput(const std::string& target, const engine::Bytes& bytes, std::string* error);
 
     // The supplementary metadata the host's runtime registers for a unit name.
     static engine::Bytes MetadataBytes(const std::string& unitName);
-
-    static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
-                                std::vector<std::string>* entries, std::string* error);
 };
 
 }  // namespace kelm::tools
