@@ -93,7 +93,8 @@ bool Collect(const std::string& contentDir, Collected& out, PackResult& result) 
                 continue;
             }
             if (builtin) {
-                AssetLocation loc{rel, engine::Resources::kBundleName, *kind, engine::Resources::AssetNameFor(*kind, rel)};
+                AssetLocation loc{rel, engine::Resources::kBundleName, *kind,
+                                  engine::Resources::AssetNameFor(*kind, rel)};
                 out.assets.push_back({f, loc, true});
                 continue;
             }

@@ -68,11 +68,11 @@ public:
 
     // The Lua network archive of contentDir's "Lua/" folder, written to outDir +
     // "/Lua/clientNet.zip": every file the packing filter (Util::IsIgnoreFile) lets
-    // through, named by its path from contentDir ("Lua/..."), in path order, deflated, at a fixed time, each stating its sizes in its local header;
-    // the whole zip escaped (Util::Escape) and written atomically. No "Lua/" folder: no
-    // archive, true. False with *error when a file cannot be read or exceeds what the
-    // client reads (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old
-    // archive then stays.
+    // through, named by its path from contentDir ("Lua/..."), in path order, deflated, at
+    // a fixed time, each stating its sizes in its local header; the whole zip escaped
+    // (Util::Escape) and written atomically. No "Lua/" folder: no archive, true. False
+    // with *error when a file cannot be read or exceeds what the client reads
+    // (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old archive then stays.
     static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
                                 std::vector<std::string>* entries, std::string* error);
 
