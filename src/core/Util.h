@@ -47,7 +47,7 @@ class Util {
 public:
     Util() = default;
 
-    // ---- Compression: gzip, RFC 1952 (UtilFiles.cpp) ----
+    // ---- Compression: gzip, RFC 1952 (UtilGzip.cpp) ----
 
     // Cap on inflated output when the caller gives none.
     static constexpr size_t kDefaultMaxInflatedSize = size_t{64} << 20;
@@ -69,7 +69,7 @@ public:
     // Copies the rest of source into destination through a 4096-byte buffer.
     static void CopyTo(engine::Stream& source, engine::Stream& destination);
 
-    // ---- Hashing and Base64 (UtilFiles.cpp) ----
+    // ---- Hashing and Base64 (UtilMd5.cpp, UtilBase64.cpp) ----
 
     // MD5 as 32 lower-case hexadecimal digits.
     static std::string md5str(std::string_view text);
@@ -100,6 +100,9 @@ public:
     // Recursive copy; an existing file in the target stops the copy with an error.
     // The target is never copied into itself, wherever it lies inside the source.
     static void DirectoryCopy(const std::string& sourceDirName, const std::string& destDirName);
+
+    // ---- Zip packing (UtilZip.cpp) ----
+
     // The packing filter, tested on the path exactly as given.
     static bool IsIgnoreFile(const std::string& path);
     // Packs every regular file under source that IsIgnoreFile lets through into a

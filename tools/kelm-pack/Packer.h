@@ -68,19 +68,19 @@ public:
 
     // The Lua network archive of contentDir's "Lua/" folder, written to outDir +
     // "/Lua/clientNet.zip": every file the packing filter (Util::IsIgnoreFile) lets
-    // through, named by its path from contentDir ("Lua/..."), in path order, deflated, at a fixed time, each stating its sizes in its local header;
-    // the whole zip escaped (Util::Escape) and written atomically. No "Lua/" folder: no
-    // archive, true. False with *error when a file cannot be read or exceeds what the
-    // client reads (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old
-    // archive then stays.
+    // through, named by its path from contentDir ("Lua/..."), in path order, deflated, at
+    // a fixed time, each stating its sizes in its local header; the whole zip escaped
+    // (Util::Escape) and written atomically. No "Lua/" folder: no archive, true. False
+    // with *error when a file cannot be read or exceeds what the client reads
+    // (ResMgr::kMaxLuaZipEntry) or the archive cannot be written; the old archive then stays.
+    static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
+                                std::vector<std::string>* entries, std::string* error);
+
     // Writes a file of the output atomically, its folders first; false with *error.
     static bool WriteOutput(const std::string& target, const engine::Bytes& bytes, std::string* error);
 
     // The supplementary metadata the host's runtime registers for a unit name.
     static engine::Bytes MetadataBytes(const std::string& unitName);
-
-    static bool WriteLuaArchive(const std::string& contentDir, const std::string& outDir,
-                                std::vector<std::string>* entries, std::string* error);
 };
 
 }  // namespace kelm::tools
