@@ -10,6 +10,7 @@
 #include "engine/device/Application.h"
 #include "engine/device/PlayerPrefs.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace kelm::engine;
 using kelm::test::LogCapture;
@@ -21,9 +22,8 @@ class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousPath_ = Application::persistentDataPath();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(::testing::TempDir()) / (std::string("kelm_prefs_") + info->name());
-        fs::remove_all(root_);
+        // A fresh folder per run: the same test may run at once in another build tree.
+        root_ = fs::path(dir_.path());
         fs::create_directories(root_ / "a");
         fs::create_directories(root_ / "b");
         UseFolder("a");
@@ -31,14 +31,13 @@ protected:
     void TearDown() override {
         PlayerPrefs::Close();
         Application::SetPersistentDataPath(previousPath_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     void UseFolder(const std::string& name) { Application::SetPersistentDataPath((root_ / name).string()); }
     // A new run of the game: nothing is kept in memory.
     static void Restart() { PlayerPrefs::Close(); }
 
+    kelm::test::TempDir dir_;
     fs::path root_;
     std::string previousPath_;
 };
