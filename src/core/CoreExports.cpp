@@ -5,6 +5,7 @@
 #include "core/EntranceDefine.h"
 #include "core/EntranceUtil.h"
 #include "core/ObjectUtil.h"
+#include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,12 @@ using engine::lua::LuaEnv;
 
 namespace {
 
+// Scripts hand these members full paths; they may reach only the app and persistent
+// folders. Host code calls the members directly and keeps full paths.
+const std::string& InRoots(const std::string& path, const char* what) {
+    return PathGuard::RequireInContentRoots(path, what);
+}
+
 void RegisterEntry(LuaEnv& env) {
     LuaClass<EntranceUtil>(env, "EntranceUtil")
         .Namespace("Entrance")
@@ -28,7 +35,8 @@ void RegisterEntry(LuaEnv& env) {
         .Static("ReadDocFile", &EntranceUtil::ReadDocFile)
         .Static("LoadInAppFileBytes", &EntranceUtil::LoadInAppFileBytes)
         .Static("IsInAppFileExists", &EntranceUtil::IsInAppFileExists)
-        .Static("ReadAllBytes", &EntranceUtil::ReadAllBytes)
+        .Static("ReadAllBytes",
+                [](const std::string& p) { return EntranceUtil::ReadAllBytes(InRoots(p, "EntranceUtil.ReadAllBytes")); })
         .Static("LoadAOTDLL", &EntranceUtil::LoadAOTDLL)
         .Static("LoadAssemblyData", &EntranceUtil::LoadAssemblyData);
     LuaClass<core::EntranceDefine>(env, "EntranceDefine")
@@ -50,18 +58,25 @@ void RegisterUtil(LuaEnv& env) {
         .Static("Unzip", [](const Bytes& b) { return Util::Unzip(b); })
         .Static("md5str", [](const std::string& s) { return Util::md5str(s); })
         .Static("md5bytes", [](std::optional<Bytes> b) { return b ? Util::md5bytes(*b) : std::string(); })
-        .Static("md5file", &Util::md5file)
+        .Static("md5file", [](const std::string& p) { return Util::md5file(InRoots(p, "Util.md5file")); })
         .Static("ToBase64String", [](const Bytes& b) { return Util::ToBase64String(b); })
         .Static("FromBase64String", [](const std::string& s) { return Util::FromBase64String(s); })
-        .Static("fileSize", &Util::fileSize)
-        .Static("GetFileText", &Util::GetFileText)
-        .Static("EnsureHaveDir", &Util::EnsureHaveDir)
-        .Static("WriteFile", [](const std::string& p, const Bytes& b) { Util::WriteFile(p, b); })
-        .Static("WriteTextFile", [](const std::string& p, const std::string& t) { Util::WriteTextFile(p, t); })
-        .Static("DeleteDir", &Util::DeleteDir)
-        .Static("DirectoryCopy", &Util::DirectoryCopy)
+        .Static("fileSize", [](const std::string& p) { return Util::fileSize(InRoots(p, "Util.fileSize")); })
+        .Static("GetFileText", [](const std::string& p) { return Util::GetFileText(InRoots(p, "Util.GetFileText")); })
+        .Static("EnsureHaveDir", [](const std::string& p) { Util::EnsureHaveDir(InRoots(p, "Util.EnsureHaveDir")); })
+        .Static("WriteFile", [](const std::string& p, const Bytes& b) { Util::WriteFile(InRoots(p, "Util.WriteFile"), b); })
+        .Static("WriteTextFile",
+                [](const std::string& p, const std::string& t) { Util::WriteTextFile(InRoots(p, "Util.WriteTextFile"), t); })
+        .Static("DeleteDir", [](const std::string& p) { Util::DeleteDir(InRoots(p, "Util.DeleteDir")); })
+        .Static("DirectoryCopy",
+                [](const std::string& from, const std::string& to) {
+                    Util::DirectoryCopy(InRoots(from, "Util.DirectoryCopy"), InRoots(to, "Util.DirectoryCopy"));
+                })
         .Static("IsIgnoreFile", &Util::IsIgnoreFile)
-        .Static("PackZip", &Util::PackZip)
+        .Static("PackZip",
+                [](const std::string& from, const std::string& to) {
+                    Util::PackZip(InRoots(from, "Util.PackZip"), InRoots(to, "Util.PackZip"));
+                })
         .Static("ComputeHash", [](const Bytes& b) { return Util::ComputeHash(b); })
         .Static("NameBytes", [](const std::string& n) { return Util::NameBytes(n); })
         .Static("Escape", [](const Bytes& b) { return Util::Escape(b); })
@@ -124,9 +139,11 @@ void RegisterUtil(LuaEnv& env) {
         .Constructor<>()
         .StaticProperty("DocumentPath", [] { return CoreUtil::DocumentPath(); })
         .Static("WriteDocFile", [](const std::string& p, const Bytes& b) { CoreUtil::WriteDocFile(p, b); })
-        .Static("WriteFile", [](const std::string& p, const Bytes& b) { CoreUtil::WriteFile(p, b); })
-        .Static("EnsureHaveDir", [](const std::string& p) { CoreUtil::EnsureHaveDir(p); })
-        .Static("DeleteDir", [](const std::string& p) { CoreUtil::DeleteDir(p); })
+        .Static("WriteFile",
+                [](const std::string& p, const Bytes& b) { CoreUtil::WriteFile(InRoots(p, "CoreUtil.WriteFile"), b); })
+        .Static("EnsureHaveDir",
+                [](const std::string& p) { CoreUtil::EnsureHaveDir(InRoots(p, "CoreUtil.EnsureHaveDir")); })
+        .Static("DeleteDir", [](const std::string& p) { CoreUtil::DeleteDir(InRoots(p, "CoreUtil.DeleteDir")); })
         .Static("UnzipBytes", [](const Bytes& b) { return CoreUtil::UnzipBytes(b); })
         .Static("Unzip", [](const Bytes& b) { return CoreUtil::Unzip(b); });
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/device/Application.h"
 #include "engine/log/Log.h"
 
 namespace kelm::core {
@@ -74,6 +75,22 @@ void PathGuard::RequireUsable(std::string_view path, std::string_view what) {
     if (path.find('\0') != std::string_view::npos)
         Refuse(who + ": refused '" + Shown(path) + "': the path contains a NUL character");
     if (Normalize(path) == "/") Refuse(who + ": refused '" + std::string(path) + "': it is the file-system root");
+}
+
+bool PathGuard::IsUnder(std::string_view path, std::string_view root) {
+    if (root.empty() || root.front() != '/') return false;
+    const std::string base = Normalize(root);
+    const std::string norm = Normalize(path);
+    if (base == "/") return norm.front() == '/';
+    return norm == base || (norm.size() > base.size() && norm.starts_with(base) && norm[base.size()] == '/');
+}
+
+const std::string& PathGuard::RequireInContentRoots(const std::string& path, std::string_view what) {
+    RequireUsable(path, what);
+    if (IsUnder(path, engine::Application::streamingAssetsPath()) ||
+        IsUnder(path, engine::Application::persistentDataPath()))
+        return path;
+    Refuse(std::string(what) + ": refused '" + path + "': scripts may only reach the app and persistent folders");
 }
 
 }  // namespace kelm::core

@@ -29,6 +29,14 @@ public:
     // one containing NUL, and one that normalises to the file-system root "/".
     // `what` names the caller in the log line, e.g. "DeleteDir".
     static void RequireUsable(std::string_view path, std::string_view what);
+
+    // For full paths that scripts hand in: refuses (warning + PathError) a path that is
+    // not absolute or normalises outside both the app folder and the persistent folder.
+    // Returns the path unchanged. `what` names the member, e.g. "Util.WriteFile".
+    static const std::string& RequireInContentRoots(const std::string& path, std::string_view what);
+
+    // Whether the normalised absolute `path` is `root` or below it.
+    static bool IsUnder(std::string_view path, std::string_view root);
 };
 
 }  // namespace kelm::core

@@ -12,6 +12,7 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/GameObject.h"
+#include "core/PathGuard.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
 #include "resources/ResMgr.h"
@@ -123,7 +124,10 @@ void RegisterResourcesExports(LuaEnv& env) {
         .Static("GetLuaFile", &ResMgr::GetLuaFile)
         .Method("UpdateNet", &ResMgr::UpdateNet)
         .Static("doPreloadLua", &ResMgr::doPreloadLua)
-        .Static("loadLuaZip", &ResMgr::loadLuaZip)
+        .Static("loadLuaZip",
+                [](const std::string& prefix, const std::string& zip) {
+                    ResMgr::loadLuaZip(prefix, core::PathGuard::RequireInContentRoots(zip, "ResMgr.loadLuaZip"));
+                })
         .Static("GetPbFile", &ResMgr::GetPbFile);
 }
 

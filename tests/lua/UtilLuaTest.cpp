@@ -120,3 +120,52 @@ TEST_F(UtilLuaTest, ObjectUtilFromLua) {
     EXPECT_FALSE(r[5].AsBool());
     EXPECT_NE(r[6].AsString().find("no main camera"), std::string::npos) << r[6].AsString();
 }
+
+// Scripts build full paths from the app and persistent folders; any other path is refused
+// with a warning and an error to the script, before anything is read or written.
+TEST_F(UtilLuaTest, FullPathsFromScriptsStayInTheAppAndPersistentFolders) {
+    const std::string outside = test::TempDir().path();  // gone again, and outside both roots
+    struct Case {
+        const char* call;  // Lua, with P for a path outside both folders
+    };
+    const Case cases[] = {
+        {"Util.GetFileText(P)"},
+        {"Util.md5file(P)"},
+        {"Util.fileSize(P)"},
+        {"Util.WriteFile(P, 'x')"},
+        {"Util.WriteTextFile(P, 'x')"},
+        {"Util.EnsureHaveDir(P)"},
+        {"Util.DirectoryCopy(EntranceUtil.DocumentPath, P)"},
+        {"Util.DirectoryCopy(P, EntranceUtil.DocumentPath .. 'copy')"},
+        {"Util.DeleteDir(P)"},
+        {"Util.PackZip(EntranceUtil.DocumentPath, P)"},
+        {"CoreUtil.WriteFile(P, 'x')"},
+        {"CoreUtil.EnsureHaveDir(P)"},
+        {"CoreUtil.DeleteDir(P)"},
+        {"EntranceUtil.ReadAllBytes(P)"},
+        {"ResMgr.loadLuaZip('x', P)"},
+    };
+    const std::string doc = folders.doc.path();
+    for (const std::string& p : {outside + "/f", doc + "/../escaped", std::string("relative/f"), std::string("/")}) {
+        for (const Case& c : cases) {
+            test::LogCapture log;
+            auto r = Run("local P = " + lua::LuaQuote(p) + "\nreturn pcall(function() return " +
+                         c.call + " end)");
+            ASSERT_FALSE(r.empty());
+            EXPECT_FALSE(r[0].AsBool()) << c.call << " with " << p;
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning, "refused"), 1u) << c.call << " with " << p;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists(doc + "/../escaped"));
+
+    // Inside either folder the members work as before.
+    auto r = Run(R"(
+        local p = EntranceUtil.DocumentPath .. "inside/f.txt"
+        Util.WriteTextFile(p, "kept")
+        return Util.GetFileText(p), Util.fileSize(p)
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "kept");
+    EXPECT_EQ(r[1].AsInteger(), 4);
+}
