@@ -9,8 +9,8 @@
 #include "boot/Builtins.h"
 #include "boot/EntranceHost.h"
 #include "boot/ProcessState.h"
-#include "engine/core/Clock.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
@@ -152,8 +152,10 @@ ClientExit Client::Run() {
         const auto start = std::chrono::steady_clock::now();
         auto next = start;
         while (true) {
-            if (manual) world.Step(dt);
-            else world.Frame();
+            if (manual)
+                world.Step(dt);
+            else
+                world.Frame();
             ++frames_;
             if (const auto& err = boot::EntranceHost::StartError()) {
                 engine::Log::Error("kelm-client: start-up failed: " + *err);
@@ -165,14 +167,17 @@ ClientExit Client::Run() {
                 break;
             }
             if (options_.frames && frames_ >= *options_.frames) break;
-            const double elapsed = manual ? world.time().realtimeSinceStartup()
-                                          : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double elapsed =
+                manual ? world.time().realtimeSinceStartup()
+                       : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (options_.seconds && elapsed >= *options_.seconds) break;
             if (!manual) {
                 next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
                 const auto now = std::chrono::steady_clock::now();
-                if (next > now) std::this_thread::sleep_until(next);
-                else next = now;  // a slow frame does not make the next ones rush
+                if (next > now)
+                    std::this_thread::sleep_until(next);
+                else
+                    next = now;  // a slow frame does not make the next ones rush
             }
         }
         // Lua and the content store let go of what they hold before the world goes.

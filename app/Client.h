@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/device/Application.h"
-#include "engine/log/Log.h"
 #include "engine/device/Screen.h"
+#include "engine/log/Log.h"
 
 namespace kelm::app {
 

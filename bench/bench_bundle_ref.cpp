@@ -3,6 +3,7 @@
 // baseline 100. scripts/bench-ratios prints time(X) / time(baseline): a check that
 // walked every waiting entry would show a ratio far above 1.
 #include <benchmark/benchmark.h>
+
 #include <sched.h>
 
 #include <chrono>

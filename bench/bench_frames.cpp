@@ -3,7 +3,6 @@
 // prints time(X) / time(baseline).
 #include <benchmark/benchmark.h>
 
-#include "RawZlib.h"
 #include <zlib.h>
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RawZlib.h"
 #include "core/Util.h"
 #include "net/FrameAssembler.h"
 #include "net/Frames.h"
@@ -115,8 +115,9 @@ BENCHMARK(BM_ReceiveFrameSize8MiB_Baseline)->Arg(64)->Unit(benchmark::kMilliseco
 
 // Compressible but varied text, like game data.
 Bytes PlausibleText(size_t size) {
-    static const char* words[] = {"player", "level", "reward", "item", "quest", "gold", "{\"id\":", "\"name\":",
-                                  "true", "false", "null", "shop", "battle", "skill", "\n", ", ", "}", "["};
+    static const char* words[] = {"player",   "level",     "reward", "item",  "quest", "gold",
+                                  "{\"id\":", "\"name\":", "true",   "false", "null",  "shop",
+                                  "battle",   "skill",     "\n",     ", ",    "}",     "["};
     std::mt19937 rng(12345);
     std::string s;
     while (s.size() < size) {

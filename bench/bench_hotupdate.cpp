@@ -3,7 +3,6 @@
 // time(X) / time(baseline).
 #include <benchmark/benchmark.h>
 
-#include "RawZlib.h"
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RawZlib.h"
 #include "core/Util.h"
 #include "hotupdate/VersionFileInfo.h"
 

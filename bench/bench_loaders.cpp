@@ -10,6 +10,8 @@
 // Report only: BM_LoadTemplateSyncHit (a cached LoadTemplateSync) and BM_Instantiate200
 // (one instance of a 200-node template per iteration; items are nodes).
 #include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
 #include <stdlib.h>
 #include <zip.h>
 #include <zlib.h>
@@ -23,17 +25,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/Util.h"
-#include "engine/device/Application.h"
+#include "engine/assets/TemplateAsset.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
-#include "engine/log/Log.h"
 #include "engine/core/World.h"
-#include "engine/assets/TemplateAsset.h"
+#include "engine/device/Application.h"
+#include "engine/log/Log.h"
 #include "resources/ResMgr.h"
 
 using kelm::core::Util;
@@ -88,9 +88,10 @@ private:
 
 // Text that deflates about as well as scripts and tables do.
 Bytes Text(size_t size) {
-    static const char* const words[] = {"local ", "function ", "return ", "end\n", "if ", "then ", "self.", "value",
-                                        " = ", "nil", "true", "(", ")", ", ", "{", "}", "\n", "  ", "0", "1", "2",
-                                        "item", "name", "count", "--", "table.insert", "for i = 1, #list do\n"};
+    static const char* const words[] = {
+        "local ", "function ", "return ", "end\n", "if ",  "then ", "self.", "value",        " = ",
+        "nil",    "true",      "(",       ")",     ", ",   "{",     "}",     "\n",           "  ",
+        "0",      "1",         "2",       "item",  "name", "count", "--",    "table.insert", "for i = 1, #list do\n"};
     Bytes out;
     out.reserve(size);
     uint32_t seed = 12345;
@@ -140,7 +141,9 @@ Bytes DeflatedEntry(const std::string& bundleName, const std::string& entry) {
 
 // Log lines of the store set-up are not what is measured.
 struct QuietLog {
-    QuietLog() { previous = kelm::engine::Log::SetSink([](kelm::engine::LogLevel, std::string_view) {}); }
+    QuietLog() {
+        previous = kelm::engine::Log::SetSink([](kelm::engine::LogLevel, std::string_view) {});
+    }
     ~QuietLog() { kelm::engine::Log::SetSink(previous); }
     kelm::engine::Log::Sink previous;
 };

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "boot/ProcessState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 
 using kelm::engine::Bytes;

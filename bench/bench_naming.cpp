@@ -75,8 +75,8 @@ std::vector<Sample> MakeSamples(size_t count) {
                 s.path = "DynamicRes/Fbx/" + pick(words) + num(50) + "/" + pick(words) + "/" + pick(words) + "/" +
                          pick(words) + ".fbx";
             } else {
-                s.path = "DynamicRes/Effect/" + pick(words) + "/" + pick(words) + num(30) + "/" + pick(words) +
-                         ".template";
+                s.path =
+                    "DynamicRes/Effect/" + pick(words) + "/" + pick(words) + num(30) + "/" + pick(words) + ".template";
             }
             const std::string p = Lower(s.path);
             if (d <= 1) {
@@ -87,8 +87,8 @@ std::vector<Sample> MakeSamples(size_t count) {
             }
         } else if (kind < 73) {  // effects
             const bool battle = rng() % 2 == 0;
-            s.path = std::string(battle ? "Effect/Battle2/" : "Effect/Common/") + pick(words) + "/" + pick(words) + "/" +
-                     pick(words) + num(20) + "/" + pick(words) + ".template";
+            s.path = std::string(battle ? "Effect/Battle2/" : "Effect/Common/") + pick(words) + "/" + pick(words) +
+                     "/" + pick(words) + num(20) + "/" + pick(words) + ".template";
             s.digested = KeepFolders(Lower(s.path), battle ? 4 : 3);
         } else if (kind < 83) {  // templates
             const bool battle = rng() % 2 == 0;
@@ -99,8 +99,8 @@ std::vector<Sample> MakeSamples(size_t count) {
             s.path = "Data/" + pick(words) + "/" + Lower(pick(words)) + "_" + num(300) + ".bytes";
             s.digested = KeepFolders(Lower(s.path), 3);
         } else {  // sounds
-            s.path = rng() % 2 ? "Sound/" + pick(words) + num(60) + ".wav"
-                               : "Sound/Bgm/" + pick(words) + num(10) + ".wav";
+            s.path =
+                rng() % 2 ? "Sound/" + pick(words) + num(60) + ".wav" : "Sound/Bgm/" + pick(words) + num(10) + ".wav";
             s.digested = KeepFolders(Lower(s.path), 3);
         }
         out.push_back(std::move(s));

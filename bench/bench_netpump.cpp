@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "boot/ProcessState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
-#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "net/Frames.h"
 #include "net/NetworkManager.h"
@@ -151,8 +151,7 @@ void BM_NetLoopbackThroughput(benchmark::State& state) {
             }
         }
     }
-    state.counters["msgs_per_s"] =
-        benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
+    state.counters["msgs_per_s"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
     manager->Close();
     world.Step(1.0 / 60.0);
     NetworkManager::CleanNetEvents();

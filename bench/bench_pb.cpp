@@ -2,6 +2,7 @@
 // own DynamicMessage serialize + parse of the same content (the floor).
 // scripts/bench-ratios prints time(BM_PbEncodeDecode) / time(BM_PbEncodeDecode_Baseline).
 #include <benchmark/benchmark.h>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>

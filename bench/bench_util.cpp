@@ -3,7 +3,6 @@
 // prints time(X) / time(baseline).
 #include <benchmark/benchmark.h>
 
-#include "RawZlib.h"
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "RawZlib.h"
 #include "core/Util.h"
 
 using kelm::core::Util;
@@ -24,8 +24,9 @@ namespace {
 
 // Compressible but not trivial: game-data-like words, numbers and punctuation.
 std::string PlausibleText(size_t size) {
-    static const char* words[] = {"player", "level", "reward", "item", "quest", "gold", "{\"id\":", "\"name\":",
-                                  "true", "false", "null", "shop", "battle", "skill", "\n", ", ", "}", "["};
+    static const char* words[] = {"player",   "level",     "reward", "item",  "quest", "gold",
+                                  "{\"id\":", "\"name\":", "true",   "false", "null",  "shop",
+                                  "battle",   "skill",     "\n",     ", ",    "}",     "["};
     std::mt19937 rng(12345);
     std::string s;
     s.reserve(size + 32);

@@ -62,7 +62,8 @@ void CheckRoundTrip(const std::vector<Message>& messages) {
         if (again.size() != 1 || !Same(again[0], m)) Broken("server frame round trip");
         const Bytes client = EncodeClientFrame(m.Data, m.MsgName, m.ReqId);
         const Message back = DecodeClientFrame(client.data() + 4, client.size() - 4);
-        if (back.ReqId != m.ReqId || back.MsgName != m.MsgName || back.Data != m.Data) Broken("client frame round trip");
+        if (back.ReqId != m.ReqId || back.MsgName != m.MsgName || back.Data != m.Data)
+            Broken("client frame round trip");
     }
 }
 
@@ -73,17 +74,39 @@ void ReadAll(const uint8_t* data, size_t size) {
         const int64_t before = b.stream->Position();
         try {
             switch (step % 11) {
-                case 0: b.ReadByte(); break;
-                case 1: b.ReadInt32(); break;
-                case 2: b.ReadShort(); break;
-                case 3: b.ReadUShort(); break;
-                case 4: b.ReadLong(); break;
-                case 5: b.ReadFloat(); break;
-                case 6: b.ReadDouble(); break;
-                case 7: b.ReadString(); break;
-                case 8: b.ReadBytes(); break;
-                case 9: b.ReadBytes(static_cast<int32_t>(size % 7)); break;
-                default: b.WriteShort(1); break;
+                case 0:
+                    b.ReadByte();
+                    break;
+                case 1:
+                    b.ReadInt32();
+                    break;
+                case 2:
+                    b.ReadShort();
+                    break;
+                case 3:
+                    b.ReadUShort();
+                    break;
+                case 4:
+                    b.ReadLong();
+                    break;
+                case 5:
+                    b.ReadFloat();
+                    break;
+                case 6:
+                    b.ReadDouble();
+                    break;
+                case 7:
+                    b.ReadString();
+                    break;
+                case 8:
+                    b.ReadBytes();
+                    break;
+                case 9:
+                    b.ReadBytes(static_cast<int32_t>(size % 7));
+                    break;
+                default:
+                    b.WriteShort(1);
+                    break;
             }
         } catch (const kelm::engine::EndOfStreamException&) {
             if (b.stream->Position() != before) Broken("a failed read moved the position");

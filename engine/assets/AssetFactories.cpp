@@ -1,6 +1,5 @@
 #include "engine/assets/AssetFactories.h"
 
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"
@@ -10,6 +9,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

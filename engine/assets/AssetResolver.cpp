@@ -1,9 +1,9 @@
 #include "engine/assets/AssetResolver.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
 
@@ -25,8 +25,8 @@ Asset* FromOpenBundles(const std::string& bundle, AssetKind kind, const std::str
                           AssetKindName(kind), name);
         return asset;
     }
-    Log::WarningF("asset reference [{0}, {1}, {2}] unresolved: bundle {0} is not loaded", bundle,
-                  AssetKindName(kind), name);
+    Log::WarningF("asset reference [{0}, {1}, {2}] unresolved: bundle {0} is not loaded", bundle, AssetKindName(kind),
+                  name);
     return nullptr;
 }
 
@@ -103,8 +103,7 @@ Asset* ResolveAssetReference(const nlohmann::json& value, std::optional<AssetKin
         return nullptr;
     }
     if (expected && *kind != *expected) {
-        Log::WarningF("asset reference {0} unresolved: a {1} is expected here", value.dump(),
-                      AssetKindName(*expected));
+        Log::WarningF("asset reference {0} unresolved: a {1} is expected here", value.dump(), AssetKindName(*expected));
         return nullptr;
     }
     return ResolveAsset(triple[0].get<std::string>(), *kind, triple[2].get<std::string>());

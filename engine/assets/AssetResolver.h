@@ -4,11 +4,11 @@
 // One process-wide hook decides how a (bundle, kind, name) triple becomes an asset. The
 // resource layer plugs in one that loads dependency bundles by name; without a hook the
 // triple is looked up among the open bundles.
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/AssetBundle.h"
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
@@ -17,8 +17,8 @@ constexpr int kFormatFloat = 3;
 constexpr int kFormatExtensible = 0xFFFE;
 
 uint32_t U32(const Bytes& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(b[at + 3]) << 24;
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 uint16_t U16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 bool Tag(const Bytes& b, size_t at, const char* tag) { return std::memcmp(b.data() + at, tag, 4) == 0; }
@@ -34,9 +34,10 @@ AudioClip::AudioClip(std::string name, const WavInfo& info)
 
 std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int samples, int channels, int frequency) {
     if (samples <= 0 || channels <= 0 || channels > kMaxChannels || frequency <= 0 || frequency > kMaxFrequency) {
-        Log::ErrorF("AudioClip.Create {0}: samples ({1}), channels ({2}) and frequency ({3}) must be positive and "
-                    "within {4} channels and {5} Hz",
-                    name, samples, channels, frequency, kMaxChannels, kMaxFrequency);
+        Log::ErrorF(
+            "AudioClip.Create {0}: samples ({1}), channels ({2}) and frequency ({3}) must be positive and "
+            "within {4} channels and {5} Hz",
+            name, samples, channels, frequency, kMaxChannels, kMaxFrequency);
         return nullptr;
     }
     // Clips made in code hold float samples.
@@ -110,7 +111,8 @@ bool AudioClip::ParseWav(const Bytes& bytes, WavInfo* info, std::string* error) 
                 return false;
             }
             if (rate < 1 || rate > static_cast<uint32_t>(kMaxFrequency)) {
-                *error = "WAV sample rate " + std::to_string(rate) + " is not within 1.." + std::to_string(kMaxFrequency);
+                *error =
+                    "WAV sample rate " + std::to_string(rate) + " is not within 1.." + std::to_string(kMaxFrequency);
                 return false;
             }
             out.frequency = static_cast<int>(rate);

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

@@ -1,13 +1,13 @@
 #pragma once
 // Data assets: a class name and its fields as JSON, built through a registry of data
 // classes so game code can give each class its own C++ type.
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/AssetBundle.h"
 
@@ -34,8 +34,8 @@ private:
 class DataAssetRegistry {
 public:
     // Builds the asset of one class from its fields; null with `error` set to refuse them.
-    using Factory = std::function<std::unique_ptr<DataAsset>(const std::string& assetName,
-                                                             const nlohmann::json& fields, std::string* error)>;
+    using Factory = std::function<std::unique_ptr<DataAsset>(const std::string& assetName, const nlohmann::json& fields,
+                                                             std::string* error)>;
 
     // Replaces any factory registered under the class name.
     static void Register(const std::string& className, Factory factory);

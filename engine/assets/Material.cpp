@@ -1,14 +1,14 @@
 #include "engine/assets/Material.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

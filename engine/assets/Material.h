@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Shader.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/Shader.h"
-#include "engine/assets/Texture2D.h"
 
 namespace kelm::engine {
 

@@ -3,8 +3,8 @@
 // owned (images the UI made itself), plus a shared placeholder for "no texture yet".
 #include <memory>
 
-#include "engine/object/Ref.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
@@ -16,9 +16,9 @@ struct FormatName {
     const char* name;
 };
 constexpr FormatName kFormats[] = {
-    {RenderTextureFormat::ARGB32, "ARGB32"},       {RenderTextureFormat::Default, "Default"},
-    {RenderTextureFormat::ARGBHalf, "ARGBHalf"},   {RenderTextureFormat::ARGBFloat, "ARGBFloat"},
-    {RenderTextureFormat::RFloat, "RFloat"},       {RenderTextureFormat::R8, "R8"},
+    {RenderTextureFormat::ARGB32, "ARGB32"},     {RenderTextureFormat::Default, "Default"},
+    {RenderTextureFormat::ARGBHalf, "ARGBHalf"}, {RenderTextureFormat::ARGBFloat, "ARGBFloat"},
+    {RenderTextureFormat::RFloat, "RFloat"},     {RenderTextureFormat::R8, "R8"},
     {RenderTextureFormat::Depth, "Depth"},
 };
 
@@ -39,7 +39,11 @@ std::optional<RenderTextureFormat> ParseRenderTextureFormat(std::string_view nam
 }
 
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format, std::string name)
-    : Asset(std::move(name), AssetKind::RenderTexture), width_(width), height_(height), depth_(depth), format_(format) {}
+    : Asset(std::move(name), AssetKind::RenderTexture),
+      width_(width),
+      height_(height),
+      depth_(depth),
+      format_(format) {}
 
 bool RenderTexture::Changeable(const char* what) const {
     if (!created_) return true;
@@ -62,8 +66,8 @@ void RenderTexture::set_format(RenderTextureFormat f) {
 
 bool RenderTexture::Create() {
     if (created_) return true;
-    const uint64_t bytes = static_cast<uint64_t>(width_ > 0 ? width_ : 0) * static_cast<uint64_t>(height_ > 0 ? height_ : 0) *
-                           sizeof(Color);
+    const uint64_t bytes = static_cast<uint64_t>(width_ > 0 ? width_ : 0) *
+                           static_cast<uint64_t>(height_ > 0 ? height_ : 0) * sizeof(Color);
     if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide || bytes > kMaxPixelBytes) {
         Log::ErrorF("RenderTexture {0}: cannot create {1}x{2}: sides must be 1..{3} and the pixels at most {4} MiB",
                     name(), width_, height_, kMaxSide, kMaxPixelBytes / (1024 * 1024));
@@ -93,8 +97,7 @@ std::unique_ptr<Asset> RenderTexture::FromBundleEntry(AssetBundle& bundle, std::
     }
     auto side = [&](const char* key, int* out) {
         auto it = json.find(key);
-        if (it == json.end() || !it->is_number_integer() || it->get<int64_t>() < 1 ||
-            it->get<int64_t>() > kMaxSide) {
+        if (it == json.end() || !it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > kMaxSide) {
             *error = std::string("\"") + key + "\" must be an integer from 1 to " + std::to_string(kMaxSide);
             return false;
         }

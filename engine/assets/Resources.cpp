@@ -4,10 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/assets/AssetFactories.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/AssetFactories.h"
 
 namespace kelm::engine {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/TemplateAsset.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/SceneAsset.h"
+#include "engine/core/World.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
-#include "engine/core/World.h"
-#include "engine/assets/SceneAsset.h"
 
 namespace kelm::engine {
 namespace {

@@ -1,12 +1,13 @@
 #include "engine/assets/SerializedField.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
-#include "engine/log/Log.h"
 #include "engine/assets/AssetResolver.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

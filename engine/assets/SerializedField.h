@@ -4,6 +4,8 @@
 // Every read returns nullopt after logging a warning that names the field when the value
 // has the wrong shape; the component then leaves its field as it was. A JSON null reads
 // as nullopt for plain values and as a null pointer for references and assets.
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/AssetBundle.h"
 #include "engine/core/GameObject.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <set>
 
+#include "engine/assets/Texture2D.h"
 #include "engine/log/Log.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/Texture2D.h"
 
 namespace kelm::engine {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/object/Ref.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/SkeletonData.h"
+#include "engine/core/Component.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
@@ -66,8 +66,7 @@ std::unique_ptr<Asset> SkeletonData::FromBundleEntry(AssetBundle& bundle, std::s
                 return nullptr;
             }
             auto* material = dynamic_cast<Material*>(ResolveAssetReference(*m, AssetKind::Material));
-            if (!material)
-                Log::WarningF("skeleton {0}: atlas {1} has no material", assetName, n->get<std::string>());
+            if (!material) Log::WarningF("skeleton {0}: atlas {1} has no material", assetName, n->get<std::string>());
             atlases.emplace_back(n->get<std::string>(), material);
         }
     }

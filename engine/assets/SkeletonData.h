@@ -1,16 +1,16 @@
 #pragma once
 // Skeletal-animation data: the skeleton as exported (kept as raw JSON), the atlases its
 // attachments are drawn from, each with its primary material, and a scale.
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/Material.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/Material.h"
 
 namespace kelm::engine {
 

@@ -1,11 +1,11 @@
 #include "engine/assets/Sprite.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
-#include "engine/log/Log.h"
+#include <cmath>
+
 #include "engine/assets/AssetFactories.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

@@ -1,15 +1,15 @@
 #pragma once
 // A rectangle of a texture with a pivot and a scale to world units.
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/assets/Texture2D.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/Texture2D.h"
 
 namespace kelm::engine {
 

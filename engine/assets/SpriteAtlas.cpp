@@ -1,8 +1,8 @@
 #include "engine/assets/SpriteAtlas.h"
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 #include "engine/assets/AssetFactories.h"
 
@@ -28,8 +28,8 @@ std::vector<Sprite*> SpriteAtlas::GetSprites() const {
     return out;
 }
 
-std::unique_ptr<Asset> SpriteAtlas::FromBundleEntry(AssetBundle& bundle, std::string_view assetName,
-                                                    const Bytes& bytes, std::string* error) {
+std::unique_ptr<Asset> SpriteAtlas::FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
+                                                    std::string* error) {
     auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         *error = "not a JSON object";

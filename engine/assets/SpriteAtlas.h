@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/Sprite.h"
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

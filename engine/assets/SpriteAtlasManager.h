@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/object/Ref.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
 

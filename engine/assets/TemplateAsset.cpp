@@ -1,16 +1,17 @@
 #include "engine/assets/TemplateAsset.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "engine/assets/SerializedField.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/assets/SerializedField.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
@@ -229,8 +230,8 @@ private:
             if (auto* b = dynamic_cast<Behaviour*>(c))
                 b->set_enabled(false);
             else
-                Log::WarningF("{0}: {1} on '{2}' is not a Behaviour and cannot be disabled", doc_.label,
-                              data.className, go->name());
+                Log::WarningF("{0}: {1} on '{2}' is not a Behaviour and cannot be disabled", doc_.label, data.className,
+                              go->name());
         }
         if (data.fields && !data.fields->empty()) pending_.push_back({Ref<Component>(c), &data});
     }
@@ -264,8 +265,8 @@ std::unique_ptr<Asset> TemplateFactory(AssetBundle&, std::string_view name, cons
 TemplateDocument::TemplateDocument() = default;
 TemplateDocument::~TemplateDocument() = default;
 
-std::unique_ptr<TemplateDocument> TemplateDocument::Parse(std::string label, std::string_view text,
-                                                          bool severalRoots, std::string* error) {
+std::unique_ptr<TemplateDocument> TemplateDocument::Parse(std::string label, std::string_view text, bool severalRoots,
+                                                          std::string* error) {
     std::string scratch;
     std::string& err = error ? *error : scratch;
     auto doc = std::make_unique<TemplateDocument>();

@@ -6,6 +6,8 @@
 // then every component's fields (so a $ref may name a node or component further down),
 // then the placement; only then is the root set to its own "active" flag, which runs
 // Awake and OnEnable with every field set and the whole tree present.
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,12 +17,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Instantiate.h"
-#include "engine/math/Math.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/math/Math.h"
 
 namespace kelm::engine {
 

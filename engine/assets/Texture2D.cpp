@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/log/Log.h"
 #include "engine/assets/AssetFactories.h"
+#include "engine/log/Log.h"
 
 // stb_image: PNG and JPEG only, every function private to this file. Our own caps are
 // checked from the header before it decodes. Its code is not ours to keep warning-clean.
@@ -47,7 +47,8 @@ bool SizeAllowed(int64_t w, int64_t h, std::string* why) {
 
 int Wrap(int v, int size, TextureWrapMode mode) {
     switch (mode) {
-        case TextureWrapMode::Clamp: return std::clamp(v, 0, size - 1);
+        case TextureWrapMode::Clamp:
+            return std::clamp(v, 0, size - 1);
         case TextureWrapMode::Mirror: {
             int period = 2 * size;
             int m = v % period;
@@ -100,9 +101,14 @@ int Texture2D::LevelHeight(int level) const { return std::max(1, height_ >> leve
 
 Color32 Texture2D::ToFormat(Color32 c) const {
     switch (format_) {
-        case TextureFormat::RGB24: c.a = 255; break;
-        case TextureFormat::Alpha8: c.r = c.g = c.b = 255; break;
-        case TextureFormat::RGBA32: break;
+        case TextureFormat::RGB24:
+            c.a = 255;
+            break;
+        case TextureFormat::Alpha8:
+            c.r = c.g = c.b = 255;
+            break;
+        case TextureFormat::RGBA32:
+            break;
     }
     return c;
 }
@@ -161,9 +167,9 @@ Color Texture2D::GetPixel(int x, int y, int mipLevel) const {
     const int w = LevelWidth(mipLevel), h = LevelHeight(mipLevel);
     x = Wrap(x, w, wrapMode);
     y = Wrap(y, h, wrapMode);
-    return mips_[static_cast<size_t>(mipLevel)][static_cast<size_t>(y) * static_cast<size_t>(w) +
-                                                 static_cast<size_t>(x)]
-        .ToColor();
+    return mips_[static_cast<size_t>(mipLevel)]
+                [static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]
+                    .ToColor();
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color, int mipLevel) {
@@ -217,7 +223,8 @@ void Texture2D::Apply(bool updateMipmaps) {
                 const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
                 const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
                 const Color32* p[4] = {&src[static_cast<size_t>(y0 * sw + x0)], &src[static_cast<size_t>(y0 * sw + x1)],
-                                       &src[static_cast<size_t>(y1 * sw + x0)], &src[static_cast<size_t>(y1 * sw + x1)]};
+                                       &src[static_cast<size_t>(y1 * sw + x0)],
+                                       &src[static_cast<size_t>(y1 * sw + x1)]};
                 auto avg = [&](uint8_t Color32::*c) {
                     int sum = (*p[0]).*c + (*p[1]).*c + (*p[2]).*c + (*p[3]).*c;
                     return static_cast<uint8_t>((sum + 2) / 4);

@@ -50,7 +50,8 @@ Type& CodeUnit::TypeFor(const std::string& type) {
 void CodeUnit::AddStatic(const std::string& type, const std::string& method, std::function<void()> fn) {
     std::lock_guard<std::recursive_mutex> lock(CodeUnits::Mutex());
     if (!ValidName(type) || !ValidName(method) || !fn) {
-        Log::ErrorF("code unit {0}: rejected static method '{1}.{2}' (bad name or empty function)", name_, type, method);
+        Log::ErrorF("code unit {0}: rejected static method '{1}.{2}' (bad name or empty function)", name_, type,
+                    method);
         return;
     }
     TypeFor(type).methods_[method] = StaticMethod{std::move(fn), {}};
@@ -60,7 +61,8 @@ void CodeUnit::AddStatic(const std::string& type, const std::string& method,
                          std::function<void(const std::string&)> fn) {
     std::lock_guard<std::recursive_mutex> lock(CodeUnits::Mutex());
     if (!ValidName(type) || !ValidName(method) || !fn) {
-        Log::ErrorF("code unit {0}: rejected static method '{1}.{2}' (bad name or empty function)", name_, type, method);
+        Log::ErrorF("code unit {0}: rejected static method '{1}.{2}' (bad name or empty function)", name_, type,
+                    method);
         return;
     }
     TypeFor(type).methods_[method] = StaticMethod{{}, std::move(fn)};
@@ -166,9 +168,12 @@ bool CodeUnits::Invoke(const std::string& unitName, const std::string& typeName,
 
 const char* ToString(MetadataResult result) {
     switch (result) {
-        case MetadataResult::Ok: return "Ok";
-        case MetadataResult::NoData: return "NoData";
-        case MetadataResult::BadFormat: return "BadFormat";
+        case MetadataResult::Ok:
+            return "Ok";
+        case MetadataResult::NoData:
+            return "NoData";
+        case MetadataResult::BadFormat:
+            return "BadFormat";
     }
     return "Unknown";
 }

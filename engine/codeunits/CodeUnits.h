@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/io/ByteStream.h"
 #include "engine/codeunits/HotUnitLoader.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::engine {
 

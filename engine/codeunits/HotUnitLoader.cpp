@@ -1,10 +1,9 @@
 // Loads a code unit from bytes: memfd + dlopen, or a private temp file where memfd
 // cannot be mapped executable. Libraries are never unloaded.
 #include <dlfcn.h>
-#include <type_traits>
 #include <elf.h>
-#include <link.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include "engine/codeunits/CodeUnits.h"
@@ -40,9 +40,15 @@ std::vector<Loaded>& LoadedLibraries() {
 void HostLog(int level, const char* text) {
     if (!text) return;
     switch (level) {
-        case KELM_LOG_WARNING: Log::Warning(text); break;
-        case KELM_LOG_ERROR: Log::Error(text); break;
-        default: Log::Info(text); break;
+        case KELM_LOG_WARNING:
+            Log::Warning(text);
+            break;
+        case KELM_LOG_ERROR:
+            Log::Error(text);
+            break;
+        default:
+            Log::Info(text);
+            break;
     }
 }
 
@@ -273,8 +279,9 @@ CodeUnit* CodeUnits::LoadFromBytes(const std::string& unitName, const std::optio
         if (m.plain)
             unit.AddStatic(m.type, m.method, std::function<void()>(m.plain));
         else
-            unit.AddStatic(m.type, m.method, std::function<void(const std::string&)>(
-                                                 [fn = m.withString](const std::string& a) { fn(a.c_str()); }));
+            unit.AddStatic(
+                m.type, m.method,
+                std::function<void(const std::string&)>([fn = m.withString](const std::string& a) { fn(a.c_str()); }));
     }
     Log::InfoF("code units: loaded {0} ({1} static methods)", unitName, staging.methods.size());
     return &unit;

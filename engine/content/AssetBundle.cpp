@@ -1,17 +1,17 @@
 #include "engine/content/AssetBundle.h"
 
+#include <nlohmann/json.hpp>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <system_error>
 #include <unordered_map>
 
-#include "engine/log/Log.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/io/ByteStream.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
-#include "engine/core/Routine.h"
 
 namespace kelm::engine {
 
@@ -127,7 +127,7 @@ public:
 
     // Asset factories for kinds above text and manifest, registered by the asset layer.
     using AssetFactory = std::unique_ptr<Asset> (*)(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
-                                                   std::string* error);
+                                                    std::string* error);
     static void RegisterAssetFactory(AssetKind kind, AssetFactory factory);
 
 private:

@@ -1,7 +1,8 @@
-#include "engine/content/AssetBundle.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+
+#include "engine/content/AssetBundle.h"
 
 namespace kelm::engine {
 

@@ -1,16 +1,15 @@
-#include "engine/content/AssetBundle.h"
-
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 
+#include "engine/content/AssetBundle.h"
 #include "engine/log/Log.h"
 
 namespace kelm::engine {

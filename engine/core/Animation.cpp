@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
 namespace {
 // A looping clip wraps at most this often in one frame, so a tiny clip cannot stall a frame.
 constexpr int kMaxLoopsPerFrame = 64;
-}
+}  // namespace
 
 bool Animation::Play(const AnimationClip& clip) {
     if (!(clip.length > 0.0f) || !std::isfinite(clip.length)) {

@@ -52,8 +52,8 @@ private:
     float time_ = 0.0f;
     bool playing_ = false;
     bool loop_ = false;
-    bool fresh_ = false;     // nothing advanced yet, so events at the start are still due
-    unsigned playId_ = 0;    // changes on every Play/Stop so handlers can cut a frame short
+    bool fresh_ = false;   // nothing advanced yet, so events at the start are still due
+    unsigned playId_ = 0;  // changes on every Play/Stop so handlers can cut a frame short
 };
 
 }  // namespace kelm::engine

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/core/ComponentType.h"
-#include "engine/object/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/object/Object.h"
 
 namespace kelm::engine {
 

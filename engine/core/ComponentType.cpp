@@ -21,8 +21,7 @@ bool ComponentType::IsA(const ComponentType& other) const {
 
 void ComponentRegistry::Register(const ComponentType& type) {
     auto [it, inserted] = Table().emplace(type.name, &type);
-    if (!inserted && it->second != &type)
-        Log::ErrorF("component class name registered twice: {0}", type.name);
+    if (!inserted && it->second != &type) Log::ErrorF("component class name registered twice: {0}", type.name);
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {

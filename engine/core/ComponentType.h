@@ -46,16 +46,16 @@ ComponentType ComponentType::Make(std::string_view className) {
 }  // namespace kelm::engine
 
 // Declares the runtime type of a component class. Put it first in the class body.
-#define KELM_COMPONENT(Class, Base)                                                              \
-public:                                                                                          \
-    static const ::kelm::engine::ComponentType& StaticType() {                                   \
-        static const ::kelm::engine::ComponentType* type = [] {                                  \
+#define KELM_COMPONENT(Class, Base)                                                                            \
+public:                                                                                                        \
+    static const ::kelm::engine::ComponentType& StaticType() {                                                 \
+        static const ::kelm::engine::ComponentType* type = [] {                                                \
             static ::kelm::engine::ComponentType t = ::kelm::engine::ComponentType::Make<Class, Base>(#Class); \
-            ::kelm::engine::ComponentRegistry::Register(t);                                     \
-            return &t;                                                                           \
-        }();                                                                                     \
-        return *type;                                                                            \
-    }                                                                                            \
-    const ::kelm::engine::ComponentType& GetType() const override { return StaticType(); }     \
-                                                                                                 \
+            ::kelm::engine::ComponentRegistry::Register(t);                                                    \
+            return &t;                                                                                         \
+        }();                                                                                                   \
+        return *type;                                                                                          \
+    }                                                                                                          \
+    const ::kelm::engine::ComponentType& GetType() const override { return StaticType(); }                     \
+                                                                                                               \
 private:

@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/log/Log.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

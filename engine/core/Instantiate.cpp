@@ -1,9 +1,9 @@
 #include "engine/core/Instantiate.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
@@ -174,11 +174,16 @@ bool Scheduler::HasInvokes(const Component* owner) const {
 bool Scheduler::IsDue(const Wait& w) const {
     const Time& t = world_.time();
     switch (w.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return t.frameCount() > w.frame;
-        case WaitKind::Seconds: return t.frameCount() > w.frame && t.time() >= w.until;
-        case WaitKind::RealSeconds: return t.frameCount() > w.frame && t.realtimeSinceStartup() >= w.until;
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::None:
+            return true;
+        case WaitKind::NextFrame:
+            return t.frameCount() > w.frame;
+        case WaitKind::Seconds:
+            return t.frameCount() > w.frame && t.time() >= w.until;
+        case WaitKind::RealSeconds:
+            return t.frameCount() > w.frame && t.realtimeSinceStartup() >= w.until;
+        case WaitKind::EndOfFrame:
+            return false;
         case WaitKind::Until: {
             if (t.frameCount() <= w.frame) return false;
             try {
@@ -188,7 +193,8 @@ bool Scheduler::IsDue(const Wait& w) const {
                 return true;
             }
         }
-        case WaitKind::Async: return !w.op || w.op->isDone();
+        case WaitKind::Async:
+            return !w.op || w.op->isDone();
     }
     return true;
 }

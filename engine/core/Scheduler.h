@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
 
@@ -44,8 +44,8 @@ public:
     bool HasInvokes(const Component* owner) const;
 
     // Frame phases.
-    void RunDue();        // delayed calls, then routines due on time or frames
-    void RunEndOfFrame(); // routines waiting for the end of the frame
+    void RunDue();         // delayed calls, then routines due on time or frames
+    void RunEndOfFrame();  // routines waiting for the end of the frame
 
     // Used by the awaiters.
     detail::Wait MakeWait(detail::WaitKind kind, float seconds) const;

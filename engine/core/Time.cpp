@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Clock.h"
-#include "engine/log/Log.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 
@@ -202,7 +202,9 @@ void Transform::SetSiblingIndex(int index) {
     world.AddRoot(gameObject(), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? childCount() : static_cast<int>(World::Current().roots().size())); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(parent_ ? childCount() : static_cast<int>(World::Current().roots().size()));
+}
 
 void Transform::DetachChildren() {
     auto kids = children_;

@@ -1,16 +1,15 @@
 #include "engine/core/World.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/device/Input.h"
 #include "engine/log/Log.h"
-#include "engine/core/Transform.h"
 
 namespace kelm::engine {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
-#include "engine/object/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
 

@@ -65,8 +65,7 @@ int QuerySlot(KeyCode key, const char* what) {
 
 int ButtonSlot(int button, const char* what) {
     if (button < 0 || button >= Input::kMouseButtonCount) {
-        Log::ErrorF("Input.{0}: mouse button {1} is out of range (0..{2})", what, button,
-                    Input::kMouseButtonCount - 1);
+        Log::ErrorF("Input.{0}: mouse button {1} is out of range (0..{2})", what, button, Input::kMouseButtonCount - 1);
         return -1;
     }
     return kMouse0 + button;

@@ -52,8 +52,7 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
 
     bool BindText(int index, std::string_view text) {
-        return sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
-               SQLITE_OK;
+        return sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
     }
 
 private:
@@ -81,7 +80,8 @@ sqlite3* Open(Connection& c) {
     }
     sqlite3_busy_timeout(db, 2000);
     // Fixed text with no input in it, so a plain exec is fine here.
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+    rc = sqlite3_exec(db,
+                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::ErrorF("PlayerPrefs: cannot use '{0}': {1}", path, sqlite3_errmsg(db));
@@ -171,9 +171,8 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
-    Store(key, ValueType::Float, [value](sqlite3_stmt* st) {
-        return sqlite3_bind_double(st, 3, static_cast<double>(value)) == SQLITE_OK;
-    });
+    Store(key, ValueType::Float,
+          [value](sqlite3_stmt* st) { return sqlite3_bind_double(st, 3, static_cast<double>(value)) == SQLITE_OK; });
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {

@@ -55,10 +55,10 @@ ScreenRect Screen::safeArea() {
 }
 
 void Screen::SetSafeArea(ScreenRect area) {
-    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) ||
-        !std::isfinite(area.height) || area.width < 0 || area.height < 0) {
-        Log::ErrorF("Screen.SetSafeArea: ({0}, {1}, {2}, {3}) is not a valid area; ignored", area.x, area.y,
-                    area.width, area.height);
+    if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.width) || !std::isfinite(area.height) ||
+        area.width < 0 || area.height < 0) {
+        Log::ErrorF("Screen.SetSafeArea: ({0}, {1}, {2}, {3}) is not a valid area; ignored", area.x, area.y, area.width,
+                    area.height);
         return;
     }
     S().safeArea = area;

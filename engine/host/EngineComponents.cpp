@@ -1,8 +1,8 @@
 #include "engine/host/EngineComponents.h"
 
+#include "engine/assets/SkeletonAnimation.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Transform.h"
-#include "engine/assets/SkeletonAnimation.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"

@@ -18,10 +18,17 @@ namespace {
 int64_t SeekTarget(int64_t offset, SeekOrigin origin, int64_t position, int64_t length) {
     int64_t base = 0;
     switch (origin) {
-        case SeekOrigin::Begin: base = 0; break;
-        case SeekOrigin::Current: base = position; break;
-        case SeekOrigin::End: base = length; break;
-        default: throw IOException("Seek: unknown origin");
+        case SeekOrigin::Begin:
+            base = 0;
+            break;
+        case SeekOrigin::Current:
+            base = position;
+            break;
+        case SeekOrigin::End:
+            base = length;
+            break;
+        default:
+            throw IOException("Seek: unknown origin");
     }
     int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target)) throw IOException("Seek: position out of range");
@@ -104,11 +111,20 @@ void MemoryStream::WriteByte(uint8_t value) {
 FileStream::FileStream(const std::string& path, FileMode mode) : path_(path), mode_(mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
-        case FileMode::Read: flags |= O_RDONLY; break;
-        case FileMode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-        case FileMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
-        case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-        default: throw IOException("Could not open file '" + path + "': unknown mode");
+        case FileMode::Read:
+            flags |= O_RDONLY;
+            break;
+        case FileMode::Create:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case FileMode::CreateNew:
+            flags |= O_WRONLY | O_CREAT | O_EXCL;
+            break;
+        case FileMode::Append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        default:
+            throw IOException("Could not open file '" + path + "': unknown mode");
     }
     if (path.empty()) throw IOException("Could not open file '': empty path");
     if (path.find('\0') != std::string::npos) throw IOException("Could not open file '" + path + "': NUL in path");
@@ -231,8 +247,7 @@ void BinaryReader::ReadExactly(uint8_t* buffer, size_t count) {
     }
     if (got == count) return;
     if (s.CanSeek()) s.Seek(-static_cast<int64_t>(got), SeekOrigin::Current);
-    throw EndOfStreamException(std::to_string(count) + " bytes needed, " + std::to_string(got) +
-                               " left in the stream");
+    throw EndOfStreamException(std::to_string(count) + " bytes needed, " + std::to_string(got) + " left in the stream");
 }
 
 uint8_t BinaryReader::ReadByte() {

@@ -20,18 +20,14 @@ std::string ToText(unsigned long long v);
 std::string ToText(double v);  // shortest text that reads back to the same value
 inline std::string ToText(float v) { return ToText(static_cast<double>(v)); }
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-std::string ToText(T v) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) std::string ToText(T v) {
     if constexpr (std::is_signed_v<T>)
         return ToText(static_cast<long long>(v));
     else
         return ToText(static_cast<unsigned long long>(v));
 }
 template <typename T>
-    requires std::is_enum_v<T>
-std::string ToText(T v) {
-    return ToText(static_cast<long long>(v));
-}
+requires std::is_enum_v<T> std::string ToText(T v) { return ToText(static_cast<long long>(v)); }
 
 std::string FormatList(std::string_view fmt, const std::vector<std::string>& args);
 

@@ -23,11 +23,17 @@ public:
 
     // "{0}"-style formatting in one call: Log::InfoF("load {0} fail", name).
     template <typename... Args>
-    static void InfoF(std::string_view fmt, const Args&... args) { Write(LogLevel::Info, Format(fmt, args...)); }
+    static void InfoF(std::string_view fmt, const Args&... args) {
+        Write(LogLevel::Info, Format(fmt, args...));
+    }
     template <typename... Args>
-    static void WarningF(std::string_view fmt, const Args&... args) { Write(LogLevel::Warning, Format(fmt, args...)); }
+    static void WarningF(std::string_view fmt, const Args&... args) {
+        Write(LogLevel::Warning, Format(fmt, args...));
+    }
     template <typename... Args>
-    static void ErrorF(std::string_view fmt, const Args&... args) { Write(LogLevel::Error, Format(fmt, args...)); }
+    static void ErrorF(std::string_view fmt, const Args&... args) {
+        Write(LogLevel::Error, Format(fmt, args...));
+    }
 
     // Replaces the sink and returns the previous one; an empty sink restores the default (stderr).
     static Sink SetSink(Sink sink);

@@ -68,8 +68,7 @@ float AnimationCurve::Evaluate(float time) const {
     // Tangents are slopes per unit time; the Hermite basis works per segment.
     float m0 = k0.outTangent * dt;
     float m1 = k1.inTangent * dt;
-    return (2 * s3 - 3 * s2 + 1) * k0.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * k1.value +
-           (s3 - s2) * m1;
+    return (2 * s3 - 3 * s2 + 1) * k0.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * k1.value + (s3 - s2) * m1;
 }
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {

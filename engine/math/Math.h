@@ -1,10 +1,10 @@
 #pragma once
 // Host math over GLM. Left-handed, y up, angles in degrees; Euler angles apply
 // Z, then X, then Y. Rotating a vector is q * v.
-#include <cstdint>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
 
 namespace kelm::engine {
 
@@ -29,8 +29,7 @@ float InverseLerp(float a, float b, float value);
 float MoveTowards(float current, float target, float maxDelta);
 // Critically damped spring; never passes the target. A negative maxSpeed means no limit;
 // deltaTime <= 0 leaves current and velocity as they are.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
 // t wrapped into [0, length); 0 when length <= 0.
 float Repeat(float t, float length);
@@ -61,8 +60,8 @@ inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUn
 inline Vector4 Lerp(const Vector4& a, const Vector4& b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
-Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                   float maxSpeed, float deltaTime);
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime);
 
 inline float Dot(const Vector2& a, const Vector2& b) { return glm::dot(a, b); }
 inline float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
@@ -183,9 +182,7 @@ struct Rect {
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 
     // Min edges inside, max edges outside, so tiled rects never both claim a point.
-    bool Contains(const Vector2& p) const {
-        return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax();
-    }
+    bool Contains(const Vector2& p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
     // True only for a shared area; touching edges do not overlap.
     bool Overlaps(const Rect& o) const {
         return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();

@@ -21,8 +21,8 @@ public:
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_), id_(other.id_) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.ptr_), life_(other.life_), id_(other.id_) {}
 
     T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 
 namespace kelm::engine {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 
 namespace kelm::engine {

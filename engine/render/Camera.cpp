@@ -1,14 +1,14 @@
 #include "engine/render/Camera.h"
 
-#include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
-#include "engine/device/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/device/Screen.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine {
 

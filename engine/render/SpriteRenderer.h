@@ -1,9 +1,9 @@
 #pragma once
 // Draws a sprite on its object's transform; the host keeps only the drawing state.
+#include "engine/assets/Sprite.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/Sprite.h"
 
 namespace kelm::engine {
 

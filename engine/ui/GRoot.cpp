@@ -11,8 +11,6 @@ GRoot& GRoot::inst() {
 }
 
 float GRoot::width() const { return static_cast<float>(Screen::width()) / UIContentScaler::inst().scaleFactor(); }
-float GRoot::height() const {
-    return static_cast<float>(Screen::height()) / UIContentScaler::inst().scaleFactor();
-}
+float GRoot::height() const { return static_cast<float>(Screen::height()) / UIContentScaler::inst().scaleFactor(); }
 
 }  // namespace kelm::engine::ui

@@ -6,9 +6,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/object/Ref.h"
-#include "engine/core/World.h"
 
 namespace kelm::engine::ui {
 namespace {

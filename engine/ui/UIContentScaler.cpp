@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log/Log.h"
 #include "engine/device/Screen.h"
+#include "engine/log/Log.h"
 
 namespace kelm::engine::ui {
 
@@ -14,8 +14,7 @@ UIContentScaler& UIContentScaler::inst() {
 
 void UIContentScaler::SetDesignResolution(int width, int height) {
     if (width <= 0 || height <= 0) {
-        Log::ErrorF("UIContentScaler: design resolution {0}x{1} ignored, both sides must be positive", width,
-                    height);
+        Log::ErrorF("UIContentScaler: design resolution {0}x{1} ignored, both sides must be positive", width, height);
         return;
     }
     designX_ = width;
@@ -29,9 +28,15 @@ float UIContentScaler::scaleFactor() const {
     const float sh = static_cast<float>(Screen::height()) / static_cast<float>(designY_);
     float f = 1.0f;
     switch (screenMatchMode) {
-        case ScreenMatchMode::MatchWidth: f = sw; break;
-        case ScreenMatchMode::MatchHeight: f = sh; break;
-        case ScreenMatchMode::MatchWidthOrHeight: f = std::min(sw, sh); break;
+        case ScreenMatchMode::MatchWidth:
+            f = sw;
+            break;
+        case ScreenMatchMode::MatchHeight:
+            f = sh;
+            break;
+        case ScreenMatchMode::MatchWidthOrHeight:
+            f = std::min(sw, sh);
+            break;
     }
     // A screen not yet sized would give zero; never divide by it downstream.
     return f > 0.0f ? f : 1.0f;

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/io/ByteStream.h"
 #include "engine/core/Routine.h"
+#include "engine/io/ByteStream.h"
 
 struct curl_slist;
 

@@ -70,8 +70,7 @@ void WebRequestPump::PollOnce() {
             // The message dies with its handle: copy it before the request releases the handle.
             void* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
-            auto it = std::find_if(requests_.begin(), requests_.end(),
-                                   [&](WebRequest* r) { return r->easy_ == easy; });
+            auto it = std::find_if(requests_.begin(), requests_.end(), [&](WebRequest* r) { return r->easy_ == easy; });
             if (it != requests_.end()) (*it)->TransferDone(code);
         }
     }

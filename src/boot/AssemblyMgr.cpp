@@ -8,8 +8,8 @@
 namespace kelm::boot {
 
 const std::array<std::string, 7> AssemblyMgr::AotDllList = {
-    "runtime.core", "runtime.system", "runtime.system.core", "engine.core",
-    "engine.luabind", "engine.tween", "GameCode",
+    "runtime.core", "runtime.system", "runtime.system.core", "engine.core", "engine.luabind",
+    "engine.tween", "GameCode",
 };
 std::map<std::string, engine::CodeUnit*> AssemblyMgr::asmMap;
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/io/ByteStream.h"
 #include "engine/codeunits/CodeUnits.h"
+#include "engine/io/ByteStream.h"
 
 namespace kelm::boot {
 

@@ -37,8 +37,9 @@ void RegisterBootExports(LuaEnv& env) {
         .Static("LoadGameAssembly", &CoreMain::LoadGameAssembly)
         .Static("Restart", &CoreMain::Restart)
         .Static("doRestart", &CoreMain::doRestart)
-        .StaticProperty("Instance", [] { return CoreMain::Instance; },
-                        [](EntranceHost* host) { CoreMain::Instance = Ref<EntranceHost>(host); })
+        .StaticProperty(
+            "Instance", [] { return CoreMain::Instance; },
+            [](EntranceHost* host) { CoreMain::Instance = Ref<EntranceHost>(host); })
         .StaticProperty("MainTime", [] { return CoreMain::MainTime(); })
         .StaticField("SaveAccount", &CoreMain::SaveAccount)
         .StaticField("NeedRestart", &CoreMain::NeedRestart)

@@ -29,8 +29,8 @@ void Builtins::Register() {
         unit.AddStatic("CoreMain", "Restart", &CoreMain::Restart);
         unit.AddStatic("CoreMain", "doRestart", &CoreMain::doRestart);
     });
-    engine::CodeUnits::RegisterBuiltin("GameCode",
-                                       [](engine::CodeUnit& unit) { unit.AddStatic("GameMain", "Init", &GameMain::Init); });
+    engine::CodeUnits::RegisterBuiltin(
+        "GameCode", [](engine::CodeUnit& unit) { unit.AddStatic("GameMain", "Init", &GameMain::Init); });
 
     engine::RegisterEngineComponents();
     FirstSceneChanger::StaticType();

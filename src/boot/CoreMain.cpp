@@ -6,12 +6,12 @@
 #include "audio/AudioMgr.h"
 #include "boot/AssemblyMgr.h"
 #include "boot/GameHost.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
-#include "engine/assets/SceneManager.h"
-#include "engine/device/Screen.h"
 #include "engine/core/World.h"
+#include "engine/device/Screen.h"
+#include "engine/log/Log.h"
 #include "engine/ui/DragDropManager.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/GTween.h"
@@ -117,8 +117,10 @@ void CoreMain::Init() {
     setScreenMatch();
 
     Step("AudioMgr.Init");
-    if (audio::AudioMgr* audio = audio::AudioMgr::Instance.Get()) audio->Init();
-    else engine::Log::Warning("CoreMain.Init: no audio service to initialise");
+    if (audio::AudioMgr* audio = audio::AudioMgr::Instance.Get())
+        audio->Init();
+    else
+        engine::Log::Warning("CoreMain.Init: no audio service to initialise");
 
     Step("gotoGame");
     gotoGame();
@@ -166,8 +168,10 @@ void CoreMain::setScreenMatch() {
 }
 
 void CoreMain::Restart() {
-    if (EntranceHost* host = Instance.Get()) host->Restart();
-    else engine::Log::Warning("CoreMain.Restart: no boot component");
+    if (EntranceHost* host = Instance.Get())
+        host->Restart();
+    else
+        engine::Log::Warning("CoreMain.Restart: no boot component");
 }
 
 void CoreMain::doRestart() {

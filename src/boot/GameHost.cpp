@@ -3,8 +3,8 @@
 #include "boot/ProcessState.h"
 #include "core/RoutineHost.h"
 #include "engine/core/GameObject.h"
-#include "engine/device/Input.h"
 #include "engine/core/World.h"
+#include "engine/device/Input.h"
 #include "lua/LuaModule.h"
 
 namespace kelm::boot {

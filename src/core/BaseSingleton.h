@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/object/Ref.h"
 #include "engine/core/World.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::core {
 

@@ -35,8 +35,9 @@ void RegisterEntry(LuaEnv& env) {
         .Static("ReadDocFile", &EntranceUtil::ReadDocFile)
         .Static("LoadInAppFileBytes", &EntranceUtil::LoadInAppFileBytes)
         .Static("IsInAppFileExists", &EntranceUtil::IsInAppFileExists)
-        .Static("ReadAllBytes",
-                [](const std::string& p) { return EntranceUtil::ReadAllBytes(InRoots(p, "EntranceUtil.ReadAllBytes")); })
+        .Static(
+            "ReadAllBytes",
+            [](const std::string& p) { return EntranceUtil::ReadAllBytes(InRoots(p, "EntranceUtil.ReadAllBytes")); })
         .Static("LoadAOTDLL", &EntranceUtil::LoadAOTDLL)
         .Static("LoadAssemblyData", &EntranceUtil::LoadAssemblyData);
     LuaClass<core::EntranceDefine>(env, "EntranceDefine")
@@ -45,8 +46,9 @@ void RegisterEntry(LuaEnv& env) {
         .Static("IsReadDirect", &core::EntranceDefine::IsReadDirect);
     LuaClass<core::BuildStage>(env, "BuildStage")
         .Namespace("CodeCore")
-        .StaticProperty("stage", [] { return core::BuildStage::stage(); },
-                        [](const std::string& s) { core::BuildStage::set_stage(s); });
+        .StaticProperty(
+            "stage", [] { return core::BuildStage::stage(); },
+            [](const std::string& s) { core::BuildStage::set_stage(s); });
 }
 
 void RegisterUtil(LuaEnv& env) {
@@ -64,9 +66,10 @@ void RegisterUtil(LuaEnv& env) {
         .Static("fileSize", [](const std::string& p) { return Util::fileSize(InRoots(p, "Util.fileSize")); })
         .Static("GetFileText", [](const std::string& p) { return Util::GetFileText(InRoots(p, "Util.GetFileText")); })
         .Static("EnsureHaveDir", [](const std::string& p) { Util::EnsureHaveDir(InRoots(p, "Util.EnsureHaveDir")); })
-        .Static("WriteFile", [](const std::string& p, const Bytes& b) { Util::WriteFile(InRoots(p, "Util.WriteFile"), b); })
-        .Static("WriteTextFile",
-                [](const std::string& p, const std::string& t) { Util::WriteTextFile(InRoots(p, "Util.WriteTextFile"), t); })
+        .Static("WriteFile",
+                [](const std::string& p, const Bytes& b) { Util::WriteFile(InRoots(p, "Util.WriteFile"), b); })
+        .Static("WriteTextFile", [](const std::string& p,
+                                    const std::string& t) { Util::WriteTextFile(InRoots(p, "Util.WriteTextFile"), t); })
         .Static("DeleteDir", [](const std::string& p) { Util::DeleteDir(InRoots(p, "Util.DeleteDir")); })
         .Static("DirectoryCopy",
                 [](const std::string& from, const std::string& to) {
@@ -98,7 +101,8 @@ void RegisterUtil(LuaEnv& env) {
         .Static("ClearChild", [](Transform* t) { Util::ClearChild(t); })
         // Stored player settings
         .Static("GetPlayerData", [](const std::string& key) { return Util::GetPlayerData(key); })
-        .Static("SetPlayerData", [](const std::string& key, const std::string& value) { Util::SetPlayerData(key, value); })
+        .Static("SetPlayerData",
+                [](const std::string& key, const std::string& value) { Util::SetPlayerData(key, value); })
         .Static("CleanPlayerData", &Util::CleanPlayerData)
         // Platform and device
         .Static("IsAndroid", &Util::IsAndroid)

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/device/Handheld.h"
 #include "engine/core/Instantiate.h"
-#include "engine/log/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/device/Handheld.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 
 namespace kelm::core {
@@ -39,9 +39,7 @@ engine::Camera* MainCamera(std::string_view member) {
     return camera;
 }
 
-std::string Describe(const Vector3& v) {
-    return engine::Format("({0}, {1}, {2})", v.x, v.y, v.z);
-}
+std::string Describe(const Vector3& v) { return engine::Format("({0}, {1}, {2})", v.x, v.y, v.z); }
 
 }  // namespace
 
@@ -83,9 +81,7 @@ void ObjectUtil::SetObjectTransform(Transform* t, float x, float y, float z) {
 }
 
 Vector3 ObjectUtil::GetLocalPosition(GameObject* go) { return Tran("GetLocalPosition", go)->localPosition(); }
-Vector3 ObjectUtil::GetLocalPosition(Transform* t) {
-    return Need("GetLocalPosition", t, "transform")->localPosition();
-}
+Vector3 ObjectUtil::GetLocalPosition(Transform* t) { return Need("GetLocalPosition", t, "transform")->localPosition(); }
 
 void ObjectUtil::LogPos(GameObject* go) { engine::Log::Info(Describe(Tran("LogPos", go)->position())); }
 

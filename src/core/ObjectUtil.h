@@ -7,11 +7,11 @@
 // "ObjectUtil.<member>: <message>". Angles are Euler angles in degrees.
 #include <stdexcept>
 
+#include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
-#include "engine/math/Math.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Transform.h"
-#include "engine/assets/Sprite.h"
+#include "engine/math/Math.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace kelm::core {

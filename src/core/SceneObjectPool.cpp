@@ -1,7 +1,7 @@
 #include "core/SceneObjectPool.h"
 
-#include "engine/log/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 

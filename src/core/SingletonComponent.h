@@ -2,8 +2,8 @@
 // Component singleton created on demand on an object named after the type.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/object/Ref.h"
 #include "engine/core/World.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::core {
 

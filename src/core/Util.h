@@ -24,12 +24,12 @@
 #include <string_view>
 
 #include "core/PathGuard.h"
-#include "engine/io/ByteStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/io/ByteStream.h"
+#include "engine/lua/LuaValue.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/lua/LuaValue.h"
 
 namespace kelm::core {
 

@@ -11,8 +11,8 @@
 
 namespace kelm::core {
 
-using engine::Bytes;
 using detail::Logged;
+using engine::Bytes;
 
 namespace {
 

@@ -50,9 +50,7 @@ Bytes Apply(const char* member, Transform fn, std::span<const uint8_t> content) 
 }
 
 // Arithmetic right shift of the value read as int32 (defined in C++20).
-constexpr uint32_t Sar(uint32_t v, int shift) {
-    return static_cast<uint32_t>(static_cast<int32_t>(v) >> shift);
-}
+constexpr uint32_t Sar(uint32_t v, int shift) { return static_cast<uint32_t>(static_cast<int32_t>(v) >> shift); }
 
 }  // namespace
 
@@ -84,12 +82,8 @@ Bytes Util::NameBytes(std::string_view name) {
     return e;
 }
 
-Bytes Util::Escape(std::span<const uint8_t> content) {
-    return Apply("Escape", &core::EntranceUtil::escape, content);
-}
+Bytes Util::Escape(std::span<const uint8_t> content) { return Apply("Escape", &core::EntranceUtil::escape, content); }
 
-Bytes Util::Strip(std::span<const uint8_t> content) {
-    return Apply("Strip", &core::EntranceUtil::strip, content);
-}
+Bytes Util::Strip(std::span<const uint8_t> content) { return Apply("Strip", &core::EntranceUtil::strip, content); }
 
 }  // namespace kelm::core

@@ -23,7 +23,9 @@ namespace {
 }
 
 std::string_view Trim(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
@@ -45,8 +47,10 @@ I ParseInteger(std::string_view member, const std::string& text) {
 template <class I>
 I ToInteger(std::string_view member, const LuaValue& v) {
     switch (v.type()) {
-        case LuaValue::Type::Nil: return 0;
-        case LuaValue::Type::Boolean: return v.AsBool() ? 1 : 0;
+        case LuaValue::Type::Nil:
+            return 0;
+        case LuaValue::Type::Boolean:
+            return v.AsBool() ? 1 : 0;
         case LuaValue::Type::Integer: {
             const int64_t i = v.AsInteger();
             if (!std::in_range<I>(i)) Fail(member, std::to_string(i) + " is out of range");
@@ -60,8 +64,10 @@ I ToInteger(std::string_view member, const LuaValue& v) {
             if (!std::isfinite(d) || r < -limit || r >= limit) Fail(member, v.ToString() + " is out of range");
             return static_cast<I>(r);
         }
-        case LuaValue::Type::String: return ParseInteger<I>(member, v.AsString());
-        default: Fail(member, std::string("a ") + v.TypeName() + " is not convertible to a number");
+        case LuaValue::Type::String:
+            return ParseInteger<I>(member, v.AsString());
+        default:
+            Fail(member, std::string("a ") + v.TypeName() + " is not convertible to a number");
     }
 }
 
@@ -70,8 +76,7 @@ double ParseDecimal(std::string_view member, const std::string& text) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double out = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    if (s.empty() || end != s.data() + s.size() || ec != std::errc())
-        Fail(member, "'" + text + "' is not a number");
+    if (s.empty() || end != s.data() + s.size() || ec != std::errc()) Fail(member, "'" + text + "' is not a number");
     return out;
 }
 
@@ -84,12 +89,20 @@ int64_t Util::Long(const LuaValue& value) { return ToInteger<int64_t>("Long", va
 float Util::Float(const LuaValue& value) {
     double d = 0;
     switch (value.type()) {
-        case LuaValue::Type::Nil: break;
-        case LuaValue::Type::Boolean: d = value.AsBool() ? 1 : 0; break;
+        case LuaValue::Type::Nil:
+            break;
+        case LuaValue::Type::Boolean:
+            d = value.AsBool() ? 1 : 0;
+            break;
         case LuaValue::Type::Integer:
-        case LuaValue::Type::Number: d = value.AsNumber(); break;
-        case LuaValue::Type::String: d = ParseDecimal("Float", value.AsString()); break;
-        default: Fail("Float", std::string("a ") + value.TypeName() + " is not convertible to a number");
+        case LuaValue::Type::Number:
+            d = value.AsNumber();
+            break;
+        case LuaValue::Type::String:
+            d = ParseDecimal("Float", value.AsString());
+            break;
+        default:
+            Fail("Float", std::string("a ") + value.TypeName() + " is not convertible to a number");
     }
     const float single = static_cast<float>(d);
     if (!std::isfinite(single)) Fail("Float", value.ToString() + " is out of range");

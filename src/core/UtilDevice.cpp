@@ -1,10 +1,10 @@
 // Stored player settings, platform and device facts, memory figures and the language table.
 #include "core/Util.h"
 #include "engine/device/Application.h"
-#include "engine/log/Log.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Profiler.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/log/Log.h"
 
 namespace kelm::core {
 
@@ -25,10 +25,14 @@ std::string Util::GetPlatformUrl() {
 
 std::string Util::GetPlayformStr() {
     switch (Application::platform()) {
-        case RuntimePlatform::WindowsEditor: return kEditorTag;
-        case RuntimePlatform::IPhonePlayer: return "IPHONE";
-        case RuntimePlatform::Android: return "ANDROID";
-        default: return "";  // no Windows player among the host's platforms
+        case RuntimePlatform::WindowsEditor:
+            return kEditorTag;
+        case RuntimePlatform::IPhonePlayer:
+            return "IPHONE";
+        case RuntimePlatform::Android:
+            return "ANDROID";
+        default:
+            return "";  // no Windows player among the host's platforms
     }
 }
 
@@ -36,10 +40,14 @@ std::string Util::GetDevice() { return engine::SystemInfo::deviceModel(); }
 
 std::string Util::GetDeviceOS() {
     switch (Application::platform()) {
-        case RuntimePlatform::IPhonePlayer: return "IOS";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-        case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+        case RuntimePlatform::IPhonePlayer:
+            return "IOS";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::WindowsEditor:
+            return "WindowsEditor";
+        case RuntimePlatform::LinuxPlayer:
+            return "LinuxPlayer";
     }
     return "";
 }
@@ -68,17 +76,49 @@ int Util::GetTotalUnusedReservedMemory() { return MemoryMB(engine::Profiler::Get
 
 const std::map<std::string, std::string, std::less<>>& Util::sysLang() {
     static const std::map<std::string, std::string, std::less<>> table = {
-        {"Afrikaans", "af"},  {"Arabic", "ar"},     {"Basque", "eu"},     {"Belarusian", "be"},
-        {"Bulgarian", "bg"},  {"Catalan", "ca"},    {"Chinese", "cn"},    {"Czech", "cs"},
-        {"Danish", "da"},     {"Dutch", "nl"},      {"English", "en"},    {"Estonian", "et"},
-        {"Faroese", "fo"},    {"Finnish", "fi"},    {"French", "fr"},     {"German", "gr"},
-        {"Greek", "el"},      {"Hebrew", "he"},     {"Hungarian", "hu"},  {"Icelandic", "is"},
-        {"Indonesian", "id"}, {"Italian", "it"},    {"Japanese", "jp"},   {"Korean", "kr"},
-        {"Latvian", "lv"},    {"Lithuanian", "lt"}, {"Norwegian", "nb"},  {"Polish", "pl"},
-        {"Portuguese", "pt"}, {"Romanian", "ro"},   {"Russian", "ru"},    {"SerboCroatian", "hbs"},
-        {"Slovak", "sk"},     {"Slovenian", "sl"},  {"Spanish", "es"},    {"Swedish", "sv"},
-        {"Thai", "th"},       {"Turkish", "tr"},    {"Ukrainian", "uk"},  {"Vietnamese", "vi"},
-        {"ChineseSimplified", "cn"}, {"ChineseTraditional", "tw"}, {"Unknown", "en"},
+        {"Afrikaans", "af"},
+        {"Arabic", "ar"},
+        {"Basque", "eu"},
+        {"Belarusian", "be"},
+        {"Bulgarian", "bg"},
+        {"Catalan", "ca"},
+        {"Chinese", "cn"},
+        {"Czech", "cs"},
+        {"Danish", "da"},
+        {"Dutch", "nl"},
+        {"English", "en"},
+        {"Estonian", "et"},
+        {"Faroese", "fo"},
+        {"Finnish", "fi"},
+        {"French", "fr"},
+        {"German", "gr"},
+        {"Greek", "el"},
+        {"Hebrew", "he"},
+        {"Hungarian", "hu"},
+        {"Icelandic", "is"},
+        {"Indonesian", "id"},
+        {"Italian", "it"},
+        {"Japanese", "jp"},
+        {"Korean", "kr"},
+        {"Latvian", "lv"},
+        {"Lithuanian", "lt"},
+        {"Norwegian", "nb"},
+        {"Polish", "pl"},
+        {"Portuguese", "pt"},
+        {"Romanian", "ro"},
+        {"Russian", "ru"},
+        {"SerboCroatian", "hbs"},
+        {"Slovak", "sk"},
+        {"Slovenian", "sl"},
+        {"Spanish", "es"},
+        {"Swedish", "sv"},
+        {"Thai", "th"},
+        {"Turkish", "tr"},
+        {"Ukrainian", "uk"},
+        {"Vietnamese", "vi"},
+        {"ChineseSimplified", "cn"},
+        {"ChineseTraditional", "tw"},
+        {"Unknown", "en"},
     };
     return table;
 }

@@ -202,9 +202,8 @@ void Util::WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 void Util::WriteTextFile(const std::string& path, std::string_view text) {
-    Logged("WriteTextFile", [&] {
-        WriteAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), "WriteTextFile");
-    });
+    Logged("WriteTextFile",
+           [&] { WriteAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), "WriteTextFile"); });
 }
 
 void Util::DeleteDir(const std::string& path) {

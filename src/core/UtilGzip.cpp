@@ -16,9 +16,9 @@
 
 namespace kelm::core {
 
-using engine::Bytes;
 using detail::Logged;
 using detail::SanitizeUtf8;
+using engine::Bytes;
 
 namespace {
 

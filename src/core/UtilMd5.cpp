@@ -15,10 +15,10 @@
 
 namespace kelm::core {
 
+using detail::Logged;
 using engine::Bytes;
 using engine::FileMode;
 using engine::FileStream;
-using detail::Logged;
 
 namespace {
 

@@ -17,10 +17,10 @@
 namespace kelm::core {
 
 namespace fs = std::filesystem;
-using engine::IOException;
 using detail::Logged;
 using detail::ReplaceFile;
 using detail::ThrowFs;
+using engine::IOException;
 
 namespace {
 
@@ -43,8 +43,7 @@ void Pack(const std::string& sourceIn, const std::string& target) {
     fs::remove(target, ec);
     if (ec) ThrowFs("Could not delete", target, ec);
 
-    if (!fs::is_directory(source, ec))
-        throw DirectoryNotFoundError("Source folder does not exist: " + source);
+    if (!fs::is_directory(source, ec)) throw DirectoryNotFoundError("Source folder does not exist: " + source);
     std::vector<std::string> files;
     for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;

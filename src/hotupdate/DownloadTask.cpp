@@ -7,9 +7,9 @@
 #include "core/CoreUtil.h"
 #include "core/PathGuard.h"
 #include "core/RoutineHost.h"
+#include "engine/core/Time.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
-#include "engine/core/Time.h"
 
 namespace kelm::hotupdate {
 

@@ -28,9 +28,9 @@ public:
 
     std::string url;
     std::optional<std::string> targetFile;  // relative to the persistent root; null: body not kept
-    std::vector<Callback> cbs;  // completion, each callback once, in the order added
-    std::vector<Callback> pgs;  // progress
-    Callback finishCb;          // set by Do
+    std::vector<Callback> cbs;              // completion, each callback once, in the order added
+    std::vector<Callback> pgs;              // progress
+    Callback finishCb;                      // set by Do
 
     DownloadTask(std::string url, std::optional<std::string> targetFile);
 

@@ -3,13 +3,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/assets/SerializedField.h"
+#include "engine/assets/TemplateAsset.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
-#include "engine/assets/SerializedField.h"
-#include "engine/core/Transform.h"
-#include "engine/assets/TemplateAsset.h"
 #include "hotupdate/DynamicRes.h"
 #include "resources/ResMgr.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <optional>
 
+#include "core/CoreUtil.h"
 #include "core/EntranceDefine.h"
 #include "core/EntranceUtil.h"
-#include "core/CoreUtil.h"
 #include "core/PathGuard.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/log/Log.h"
@@ -56,12 +56,10 @@ std::string HotUpdateMgr::VersionListPath(const VersionCode& version) {
 }
 
 void HotUpdateMgr::InitVersion() {
-    appVersion = ReadVersion("app", VersionFileName, [](const std::string& p) {
-        return EntranceUtil::LoadInAppFileBytes(p);
-    });
-    curVersion = ReadVersion("persistent", "cur/" + VersionFileName, [](const std::string& p) {
-        return EntranceUtil::ReadDocFile(p);
-    });
+    appVersion =
+        ReadVersion("app", VersionFileName, [](const std::string& p) { return EntranceUtil::LoadInAppFileBytes(p); });
+    curVersion = ReadVersion("persistent", "cur/" + VersionFileName,
+                             [](const std::string& p) { return EntranceUtil::ReadDocFile(p); });
     core::EntranceDefine::ReadInnerOnly = false;
 
     if (curVersion.IsNull()) return;
@@ -74,8 +72,7 @@ void HotUpdateMgr::InitVersion() {
             try {
                 core::CoreUtil::DeleteDir(core::PathGuard::JoinUnder(EntranceUtil::DocumentPath(), folder));
             } catch (const std::exception& e) {
-                engine::Log::Error(std::string("HotUpdateMgr.InitVersion: cannot delete ") + folder + ": " +
-                                   e.what());
+                engine::Log::Error(std::string("HotUpdateMgr.InitVersion: cannot delete ") + folder + ": " + e.what());
             }
         }
         ReopenMovedManifest();

@@ -21,10 +21,10 @@ public:
     static std::shared_ptr<HotUpdateMgr> Shared();
     static void Clear();
 
-    VersionCode appVersion;   // content shipped in the app package
-    VersionCode curVersion;   // downloaded content in the persistent store
+    VersionCode appVersion;       // content shipped in the app package
+    VersionCode curVersion;       // downloaded content in the persistent store
     VersionFileInfo versionInfo;  // filled by CheckOverlay
-    bool isOverlay = false;   // for Lua only
+    bool isOverlay = false;       // for Lua only
 
     HotUpdateMgr() = default;
 

@@ -72,7 +72,8 @@ bool VersionCode::ParseInt32(std::string_view text, int32_t& value) {
         ++i;
     }
     if (i == end) return false;
-    const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()} : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -int64_t{std::numeric_limits<int32_t>::min()} : std::numeric_limits<int32_t>::max();
     int64_t acc = 0;
     for (; i < end; ++i) {
         const char ch = text[i];

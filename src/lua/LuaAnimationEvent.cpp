@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/log/Format.h"
 #include "engine/log/Log.h"
 #include "engine/lua/LuaError.h"
 

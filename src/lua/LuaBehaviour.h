@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/object/Ref.h"
 #include "engine/lua/LuaRef.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::lua {
 

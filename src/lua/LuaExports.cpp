@@ -39,28 +39,30 @@ void RegisterLuaComponents(LuaEnv& env) {
     (void)LuaBehaviour::StaticType();
     (void)LuaAnimationEvent::StaticType();
     LuaClass<LuaBehaviour, Behaviour>(env, "LuaBehaviour")
-        .Static("Create", [](const std::string& templateName, const std::string& luaPath) {
-            return LuaBehaviour::Create(templateName, luaPath);
-        })
-        .Static("AddLuaComponent", [](Ref<GameObject> attach, const std::string& luaPath) {
-            return LuaBehaviour::AddLuaComponent(attach.Get(), luaPath);
-        })
-        .Static("GetBehaviour", [](const std::string& templateName) { return LuaBehaviour::GetBehaviour(templateName); })
+        .Static("Create", [](const std::string& templateName,
+                             const std::string& luaPath) { return LuaBehaviour::Create(templateName, luaPath); })
+        .Static("AddLuaComponent",
+                [](Ref<GameObject> attach, const std::string& luaPath) {
+                    return LuaBehaviour::AddLuaComponent(attach.Get(), luaPath);
+                })
+        .Static("GetBehaviour",
+                [](const std::string& templateName) { return LuaBehaviour::GetBehaviour(templateName); })
         .Static("DisposeBehaviour",
                 [](const std::string& templateName) { LuaBehaviour::DisposeBehaviour(templateName); })
         .StaticProperty("CreateObjs", [] { return LuaMapView(LuaBehaviour::CreateObjs); })
-        .Property("LuaPath", [](LuaBehaviour& b) { return b.LuaPath; },
-                  [](LuaBehaviour& b, std::string path) { b.LuaPath = std::move(path); })
+        .Property(
+            "LuaPath", [](LuaBehaviour& b) { return b.LuaPath; },
+            [](LuaBehaviour& b, std::string path) { b.LuaPath = std::move(path); })
         .Property("_cacheTable", [](LuaBehaviour& b) { return b._cacheTable; });
     LuaClass<LuaEventRegistry>(env, "LuaEventRegistry")
-        .Static("AddEvent", [](const std::string& name, LuaRef callback) { LuaEventRegistry::AddEvent(name, callback); })
+        .Static("AddEvent",
+                [](const std::string& name, LuaRef callback) { LuaEventRegistry::AddEvent(name, callback); })
         .Static("CallEvent", [](const std::string& name) { LuaEventRegistry::CallEvent(name); })
         .Static("CallEvent", [](const std::string& name, LuaResults args) { LuaEventRegistry::CallEvent(name, args); })
         .Static("Clear", &LuaEventRegistry::Clear);
     LuaClass<LuaAnimationEvent, Behaviour>(env, "LuaAnimationEvent")
-        .Method("AddEvent", [](LuaAnimationEvent& e, const std::string& name, LuaRef callback) {
-            e.AddEvent(name, callback);
-        })
+        .Method("AddEvent",
+                [](LuaAnimationEvent& e, const std::string& name, LuaRef callback) { e.AddEvent(name, callback); })
         .Method("RemoveEvent", [](LuaAnimationEvent& e, const std::string& name) { e.RemoveEvent(name); })
         .Method("DoAction", [](LuaAnimationEvent& e, const std::string& name) { e.DoAction(name); })
         .Method("ClearEvents", [](LuaAnimationEvent& e) { e.ClearEvents(); })

@@ -1,7 +1,6 @@
 #include "lua/LuaModule.h"
 
 #include <atomic>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,10 +30,18 @@ std::string LuaQuote(const std::string& text) {
     std::string out = "'";
     for (unsigned char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\'':
+                out += "\\'";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char buf[8];

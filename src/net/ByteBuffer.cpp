@@ -70,8 +70,8 @@ engine::BinaryReader& ByteBuffer::Reader(const char* member) const {
 
 template <class T>
 void ByteBuffer::WriteBig(T v, const char* member) {
-    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                      std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
+    using U = std::make_unsigned_t<
+        std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
     const U bits = std::bit_cast<U>(v);
     uint8_t b[sizeof(U)];
     for (size_t i = 0; i < sizeof(U); ++i) b[i] = static_cast<uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
@@ -81,8 +81,8 @@ void ByteBuffer::WriteBig(T v, const char* member) {
 
 template <class T>
 T ByteBuffer::ReadBig(const char* member) {
-    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                      std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
+    using U = std::make_unsigned_t<
+        std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
     uint8_t b[sizeof(U)];
     engine::BinaryReader& r = Reader(member);
     Named(member, [&] { r.ReadExactly(b, sizeof b); });
@@ -103,8 +103,8 @@ void ByteBuffer::WriteDouble(double v) { WriteBig(v, "WriteDouble"); }
 void ByteBuffer::WriteString(std::string_view v) {
     // A wrapped count would desynchronise every reader of what follows.
     if (v.size() > kMaxStringBytes)
-        Fail("WriteString", "the text has " + std::to_string(v.size()) + " UTF-8 bytes; its 2-byte count holds at most " +
-                                std::to_string(kMaxStringBytes));
+        Fail("WriteString", "the text has " + std::to_string(v.size()) +
+                                " UTF-8 bytes; its 2-byte count holds at most " + std::to_string(kMaxStringBytes));
     engine::BinaryWriter& w = Writer("WriteString");
     const uint8_t count[2] = {static_cast<uint8_t>(v.size() >> 8), static_cast<uint8_t>(v.size())};
     const Bytes all = Counted(count, 2, {reinterpret_cast<const uint8_t*>(v.data()), v.size()});
@@ -121,8 +121,8 @@ void ByteBuffer::WriteBytes(std::span<const uint8_t> v) {
         Fail("WriteBytes", "the array has " + std::to_string(v.size()) + " bytes; its count holds at most 2147483647");
     engine::BinaryWriter& w = Writer("WriteBytes");
     const uint32_t n = static_cast<uint32_t>(v.size());
-    const uint8_t count[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
-                              static_cast<uint8_t>(n)};
+    const uint8_t count[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                              static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
     const Bytes all = Counted(count, 4, v);
     Named("WriteBytes", [&] { w.Write(all.data(), all.size()); });
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "core/Util.h"
 #include "net/ByteBuffer.h"
@@ -20,7 +20,8 @@ constexpr size_t kNamedHeader = 6;
 // Length field, reqId, name, body: the layout of a client frame and of a sub-message.
 void WriteNamed(ByteBuffer& out, int32_t reqId, const std::string& name, const Bytes& body) {
     if (name.size() > ByteBuffer::kMaxStringBytes)
-        throw ByteBufferError("message name of " + std::to_string(name.size()) + " bytes does not fit its 2-byte count");
+        throw ByteBufferError("message name of " + std::to_string(name.size()) +
+                              " bytes does not fit its 2-byte count");
     const size_t length = kNamedHeader + name.size() + body.size();
     if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw ByteBufferError("message of " + std::to_string(length) + " bytes does not fit its 4-byte length");
@@ -33,7 +34,8 @@ void WriteNamed(ByteBuffer& out, int32_t reqId, const std::string& name, const B
 // The bytes after a named record's length field, checked against that length.
 Message ReadNamed(const uint8_t* p, size_t length, int32_t packetId, const char* what) {
     if (length < kNamedHeader)
-        throw FrameError(std::string(what) + " of " + std::to_string(length) + " bytes is shorter than its 6 fixed bytes");
+        throw FrameError(std::string(what) + " of " + std::to_string(length) +
+                         " bytes is shorter than its 6 fixed bytes");
     const int32_t reqId = LoadInt32(p);
     const size_t n = LoadUInt16(p + 4);
     if (n > length - kNamedHeader)

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log/Log.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/log/Log.h"
 #include "engine/web/WebRequest.h"
 #include "lua/LuaModule.h"
 #include "net/SocketClient.h"
@@ -256,8 +256,7 @@ Routine NetworkManager::PostJsonRoutine(std::string url, std::optional<std::stri
         co_return;
     }
     Bytes body(jsonParam->begin(), jsonParam->end());
-    co_await Request(WebRequest::Post(std::move(url), std::move(body), kJsonContentType), seconds,
-                     std::move(callback));
+    co_await Request(WebRequest::Post(std::move(url), std::move(body), kJsonContentType), seconds, std::move(callback));
 }
 
 }  // namespace kelm::net

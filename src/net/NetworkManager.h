@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/ByteStream.h"
 #include "engine/core/Component.h"
-#include "engine/object/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/io/ByteStream.h"
 #include "engine/lua/LuaRef.h"
+#include "engine/object/Ref.h"
 #include "net/ConnEvent.h"
 #include "net/LockFreeQueue.h"
 #include "net/Message.h"
@@ -104,8 +104,7 @@ private:
     static bool IsCurrentGeneration(uint64_t generation) {
         return generation >= floor_.load(std::memory_order_acquire);
     }
-    static engine::Routine Request(std::shared_ptr<engine::WebRequest> request, int32_t seconds,
-                                   HttpCallback callback);
+    static engine::Routine Request(std::shared_ptr<engine::WebRequest> request, int32_t seconds, HttpCallback callback);
     static engine::Routine PostForm(std::string url, std::string data, int32_t seconds, HttpCallback callback);
     static engine::Routine PostJsonRoutine(std::string url, std::optional<std::string> jsonParam, int32_t seconds,
                                            HttpCallback callback);

@@ -190,11 +190,11 @@ void SocketClient::Resolve(const std::weak_ptr<SocketClient>& weak, const std::s
         return;
     }
     auto resolver = std::make_shared<asio::ip::tcp::resolver>(IoThread::Instance().context());
-    resolver->async_resolve(host, std::to_string(port), asio::ip::resolver_base::numeric_service,
-                            [weak, resolver, host, port](const std::error_code& ec,
-                                                         const asio::ip::tcp::resolver::results_type& results) {
-                                OnResolved(weak, host, port, ec, results);
-                            });
+    resolver->async_resolve(
+        host, std::to_string(port), asio::ip::resolver_base::numeric_service,
+        [weak, resolver, host, port](const std::error_code& ec, const asio::ip::tcp::resolver::results_type& results) {
+            OnResolved(weak, host, port, ec, results);
+        });
 }
 
 // I/O thread.

@@ -24,8 +24,8 @@ public:
     void PrintInfo() const;
 
     std::string bundleName;
-    int32_t refCount = 0;  // size of AssetRef plus size of BundleRef
-    double UnusedAt = 0;   // CoreMain::MainTime() when the count last fell to 0
+    int32_t refCount = 0;                            // size of AssetRef plus size of BundleRef
+    double UnusedAt = 0;                             // CoreMain::MainTime() when the count last fell to 0
     std::optional<std::set<std::string>> AssetRef;   // made on first use
     std::optional<std::set<std::string>> BundleRef;  // made on first use
 

@@ -3,12 +3,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Instantiate.h"
-#include "engine/log/Log.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SerializedField.h"
 #include "engine/assets/TemplateAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
+#include "engine/log/Log.h"
 
 namespace kelm::resources {
 

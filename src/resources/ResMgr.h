@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/content/AssetBundle.h"
+#include "engine/core/Routine.h"
 #include "engine/io/ByteStream.h"
 #include "engine/object/Ref.h"
-#include "engine/core/Routine.h"
 
 namespace kelm::engine {
 class AudioClip;
@@ -117,10 +117,10 @@ public:
     template <typename T>
     using AssetCache = std::map<std::string, CacheEntry<T>>;
 
-    static AssetCache<engine::TemplateAsset> LoadedTemplates;    // template path, case kept
-    static AssetCache<engine::Texture2D> LoadedTexture2D;        // texture path, lower-cased
-    static AssetCache<engine::Sprite> LoadedSingleSprites;       // sprite path, case kept
-    static AssetCache<engine::SpriteAtlas> LoadedSpriteAtlas;    // atlas path, case kept
+    static AssetCache<engine::TemplateAsset> LoadedTemplates;  // template path, case kept
+    static AssetCache<engine::Texture2D> LoadedTexture2D;      // texture path, lower-cased
+    static AssetCache<engine::Sprite> LoadedSingleSprites;     // sprite path, case kept
+    static AssetCache<engine::SpriteAtlas> LoadedSpriteAtlas;  // atlas path, case kept
     // (atlas path, sprite name)
     static std::map<std::pair<std::string, std::string>, CacheEntry<engine::Sprite>> LoadedSpriteFromAtlasCache;
     static AssetCache<engine::AudioClip> LoadedClip;

@@ -168,9 +168,9 @@ void ResMgr::preloadManifest() {
     const std::string name = GetBuildPlatformName();
     AssetBundle* bundle = LoadSingleBundleSync(name);
     mainBundle = Ref<AssetBundle>(bundle);
-    manifest = bundle ? Ref<AssetBundleManifest>(bundle->LoadAsset<AssetBundleManifest>(AssetKind::Manifest,
-                                                                                         kManifestAsset))
-                      : Ref<AssetBundleManifest>();
+    manifest =
+        bundle ? Ref<AssetBundleManifest>(bundle->LoadAsset<AssetBundleManifest>(AssetKind::Manifest, kManifestAsset))
+               : Ref<AssetBundleManifest>();
     if (bundle && !manifest) Log::Warning("manifest bundle has no dependency manifest: " + name);
 }
 
@@ -197,7 +197,9 @@ AssetBundle* ResMgr::LoadBundleSync(const std::string& bundleName, const std::st
     return LoadSync(bundleName, refBy, refByBundle, chain);
 }
 
-AssetBundle* ResMgr::LoadBundleSync(const std::string& bundleName) { return LoadBundleSync(bundleName, kFixedUser, false); }
+AssetBundle* ResMgr::LoadBundleSync(const std::string& bundleName) {
+    return LoadBundleSync(bundleName, kFixedUser, false);
+}
 
 Routine ResMgr::LoadBundleAsync(std::string bundleName, std::string refBy, bool refByBundle) {
     return LoadAsync(std::move(bundleName), std::move(refBy), refByBundle, {});

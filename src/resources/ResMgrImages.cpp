@@ -7,10 +7,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/log/Log.h"
-#include "engine/web/WebRequest.h"
 #include "engine/assets/NTexture.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/log/Log.h"
+#include "engine/web/WebRequest.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::resources {

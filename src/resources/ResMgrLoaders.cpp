@@ -12,8 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"
@@ -28,6 +26,8 @@
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::resources {
@@ -78,11 +78,11 @@ std::string Lower(std::string s) {
 // The entry kind of each asset class; templates carry ".template" in their asset name.
 template <typename T>
 struct KindOf;
-#define KELM_ASSET_KIND(Type, Kind, Suffix)                    \
-    template <>                                                \
-    struct KindOf<Type> {                                      \
-        static constexpr AssetKind kind = AssetKind::Kind;     \
-        static constexpr const char* suffix = Suffix;          \
+#define KELM_ASSET_KIND(Type, Kind, Suffix)                \
+    template <>                                            \
+    struct KindOf<Type> {                                  \
+        static constexpr AssetKind kind = AssetKind::Kind; \
+        static constexpr const char* suffix = Suffix;      \
     };
 KELM_ASSET_KIND(TextAsset, Text, "")
 KELM_ASSET_KIND(Texture2D, Texture, "")
@@ -103,8 +103,7 @@ struct Target {
     std::string bundle;  // bundle(path)
     std::string asset;   // asset(path)
 
-    explicit Target(const std::string& path)
-        : bundle(ResMgr::GetBundleName(path)), asset(ResMgr::pathToAbName(path)) {}
+    explicit Target(const std::string& path) : bundle(ResMgr::GetBundleName(path)), asset(ResMgr::pathToAbName(path)) {}
 
     // Loads the bundle with the asset as its user; null when it does not open.
     AssetBundle* Open() const { return ResMgr::LoadBundleSync(bundle, asset, false); }
@@ -380,8 +379,8 @@ Routine ResMgr::LoadTemplate(std::string templateName, std::function<void(Templa
     // Through the loader also when the bundle is open (it then returns at once), so the
     // template is recorded as a user either way.
     co_await LoadBundleAsync(target.bundle, target.asset, false);
-    TemplateAsset* loaded = Take<TemplateAsset>(OpenedBundle(target.bundle, "LoadTemplate", templateName), target,
-                                                templateName);
+    TemplateAsset* loaded =
+        Take<TemplateAsset>(OpenedBundle(target.bundle, "LoadTemplate", templateName), target, templateName);
     StoreFirst(LoadedTemplates, templateName, loaded);
     if (callback) callback(loaded);
 }

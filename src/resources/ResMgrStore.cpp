@@ -140,9 +140,7 @@ std::string ResMgr::pathToAbName(const std::string& path) {
 
 std::string ResMgr::transBundleName(const std::string& bundleName) { return Util::md5str(Lower(bundleName)); }
 
-int ResMgr::BundleOffset(const std::string& bundleName) {
-    return static_cast<int>(Util::NameBytes(bundleName).size());
-}
+int ResMgr::BundleOffset(const std::string& bundleName) { return static_cast<int>(Util::NameBytes(bundleName).size()); }
 
 // ---- places ---------------------------------------------------------------------------
 
@@ -212,8 +210,8 @@ void ResMgr::MoveDocFile(const std::string& relPath, const std::string& toPath) 
     // One rename replaces the target: a reader sees the old file or the new one, and a
     // failure leaves both where they were.
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        const std::string text = "ResMgr.MoveDocFile: could not move '" + relPath + "' to '" + toPath +
-                                 "': " + std::strerror(errno);
+        const std::string text =
+            "ResMgr.MoveDocFile: could not move '" + relPath + "' to '" + toPath + "': " + std::strerror(errno);
         engine::Log::Warning(text);
         throw engine::IOException(text);
     }

@@ -1,5 +1,6 @@
 #include "resources/ResourcesExports.h"
 
+#include "core/PathGuard.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"
@@ -12,7 +13,6 @@
 #include "engine/assets/Texture2D.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/GameObject.h"
-#include "core/PathGuard.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
 #include "resources/ResMgr.h"
@@ -55,8 +55,8 @@ void RegisterResourcesExports(LuaEnv& env) {
         .StaticProperty("LoadedScriptObj", [] { return LuaMapView(ResMgr::LoadedScriptObj); })
         .StaticProperty("LoadedRenderTexture", [] { return LuaMapView(ResMgr::LoadedRenderTexture); })
         .StaticProperty("LoadedLightMap", [] { return LuaMapView(ResMgr::LoadedLightMap); })
-        .StaticProperty("pbFile", [] { return ResMgr::pbFile; },
-                        [](std::optional<Bytes> b) { ResMgr::pbFile = std::move(b); })
+        .StaticProperty(
+            "pbFile", [] { return ResMgr::pbFile; }, [](std::optional<Bytes> b) { ResMgr::pbFile = std::move(b); })
         // content store and build facts
         .Static("GetBundleName", &ResMgr::GetBundleName)
         .Static("GetResPath", &ResMgr::GetResPath)
@@ -88,8 +88,7 @@ void RegisterResourcesExports(LuaEnv& env) {
         .Method("Init", &ResMgr::Init)
         .Static("Clear", &ResMgr::Clear)
         .Static("LoadSingleBundleSync", &ResMgr::LoadSingleBundleSync)
-        .Static("LoadBundleSync",
-                [](const std::string& n) { return ResMgr::LoadBundleSync(n); })
+        .Static("LoadBundleSync", [](const std::string& n) { return ResMgr::LoadBundleSync(n); })
         .Static("LoadBundleSync", [](const std::string& n, const std::string& refBy,
                                      bool byBundle) { return ResMgr::LoadBundleSync(n, refBy, byBundle); })
         .Static("GetDepBundles", &ResMgr::GetDepBundles)

@@ -8,8 +8,6 @@ namespace kelm::ui {
 using engine::lua::LuaClass;
 using engine::lua::LuaEnv;
 
-void RegisterUiExports(LuaEnv& env) {
-    LuaClass<UiUtils>(env, "UiUtils").Static("QuitGame", &UiUtils::QuitGame);
-}
+void RegisterUiExports(LuaEnv& env) { LuaClass<UiUtils>(env, "UiUtils").Static("QuitGame", &UiUtils::QuitGame); }
 
 }  // namespace kelm::ui

@@ -1,6 +1,7 @@
 // kelm-client on the packed demo: in-process on a manual clock, and as the real binary.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <array>
@@ -32,10 +33,10 @@ using ::testing::HasSubstr;
 
 TEST(ClientOptionsTest, ParsesEveryFlag) {
     std::string err;
-    auto o = app::ParseClientOptions({"--app", "A", "--data", "D", "--frames", "5", "--seconds", "1.5", "--fps", "60",
-                                      "--screen", "750x1334", "--safe-area", "0,44,750,1246", "--platform",
-                                      "LinuxPlayer", "--log-level", "warning"},
-                                     &err);
+    auto o = app::ParseClientOptions(
+        {"--app", "A", "--data", "D", "--frames", "5", "--seconds", "1.5", "--fps", "60", "--screen", "750x1334",
+         "--safe-area", "0,44,750,1246", "--platform", "LinuxPlayer", "--log-level", "warning"},
+        &err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->appDir, "A");
     EXPECT_EQ(o->dataDir, "D");
@@ -56,11 +57,11 @@ TEST(ClientOptionsTest, ParsesEveryFlag) {
 
 TEST(ClientOptionsTest, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--app", "A"},                                      // no data folder
-        {"--app", "A", "--data"},                            // value missing
-        {"--app", "A", "--data", "D", "--frames", "0"},      // not positive
-        {"--app", "A", "--data", "D", "--frames", "3x"},     // trailing text
-        {"--app", "A", "--data", "D", "--screen", "750"},    // no height
+        {"--app", "A"},                                    // no data folder
+        {"--app", "A", "--data"},                          // value missing
+        {"--app", "A", "--data", "D", "--frames", "0"},    // not positive
+        {"--app", "A", "--data", "D", "--frames", "3x"},   // trailing text
+        {"--app", "A", "--data", "D", "--screen", "750"},  // no height
         {"--app", "A", "--data", "D", "--safe-area", "1,2,3"},
         {"--app", "A", "--data", "D", "--platform", "Amiga"},
         {"--app", "A", "--data", "D", "--log-level", "loud"},
@@ -163,8 +164,8 @@ TEST_F(DemoUpdateTest, DownloadsChecksMovesAndTheNextBootUsesTheNewContent) {
 // The downloaded hot unit is checked against the new list and loaded by the next
 // process only: the restart in the first one reuses the unit it has loaded.
 TEST_F(DemoUpdateTest, TheDownloadedHotUnitRunsInTheNextProcess) {
-    const std::string args = "--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() +
-                             " --fps 200 --seconds 30";
+    const std::string args =
+        "--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() + " --fps 200 --seconds 30";
     const ProcessRun first = RunClient(args);
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_THAT(first.output, HasSubstr("demo update: now at version 1.0.1"));
@@ -220,8 +221,8 @@ ProcessRun RunClient(const std::string& args) {
 
 TEST(ClientBinaryTest, RunsTheDemoToTheEndWithStatusZero) {
     test::TempDir data;
-    const ProcessRun r = RunClient("--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() +
-                            " --fps 120 --seconds 30");
+    const ProcessRun r =
+        RunClient("--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() + " --fps 120 --seconds 30");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_THAT(r.output, HasSubstr("demo hot unit: HotScriptEntry.Entry run 2"));
     EXPECT_THAT(r.output, HasSubstr("kelm-client: quit requested"));

@@ -12,10 +12,10 @@
 #include "boot/CoreMain.h"
 #include "boot/EntranceHost.h"
 #include "boot/GameHost.h"
-#include "engine/device/Application.h"
-#include "engine/core/GameObject.h"
-#include "engine/device/Input.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Application.h"
+#include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/UIContentScaler.h"
 #include "engine/ui/UIObjectFactory.h"
@@ -99,10 +99,21 @@ const std::vector<std::string> kStartupSteps = {
     // gotoGame
     "GameMain.Init", "CustomUiLoader", "UIPackage", "setScreenMatch", "LoadHotAndEntry", "GameHost"};
 
-const std::vector<std::string> kRestartSteps = {
-    "StopAllRoutines", "LuaEventRegistry.Clear", "LuaAnimationEvent.Clear", "EmojiMgr.Clear",
-    "ObjectManager.DestroyAll", "NetworkManager.Dispose", "UIObjectFactory.Clear", "GameHost", "LuaBehaviour", "UI",
-    "AudioMgr.Release", "LuaModule.DisposeEnv", "DestroyBootObjects", "ResMgr.DisposeAll", "LoadScene"};
+const std::vector<std::string> kRestartSteps = {"StopAllRoutines",
+                                                "LuaEventRegistry.Clear",
+                                                "LuaAnimationEvent.Clear",
+                                                "EmojiMgr.Clear",
+                                                "ObjectManager.DestroyAll",
+                                                "NetworkManager.Dispose",
+                                                "UIObjectFactory.Clear",
+                                                "GameHost",
+                                                "LuaBehaviour",
+                                                "UI",
+                                                "AudioMgr.Release",
+                                                "LuaModule.DisposeEnv",
+                                                "DestroyBootObjects",
+                                                "ResMgr.DisposeAll",
+                                                "LoadScene"};
 
 TEST_F(StartupTest, FirstSceneHandsOverAndTheStartUpRunsInOrder) {
     // What each step finds when the game unit's start routine runs.
@@ -189,7 +200,7 @@ TEST_F(StartupTest, RestartTearsDownInOrderAndBootsGameZeroOnTheLoadedHotUnit) {
 
     LogCapture log;
     CoreMain::Restart();
-    CoreMain::Restart();  // joins the first request
+    CoreMain::Restart();         // joins the first request
     EXPECT_TRUE(steps.empty());  // never inside the caller's frame step
     Frames(4);
 
@@ -264,8 +275,8 @@ TEST_F(StartupTest, ScreenMatchFollowsTheScreenRatio) {
         const auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0].text, "设置屏幕匹配：fitWidth:MatchWidth   fitHeight:MatchHeight");
-        EXPECT_EQ(lines[1].text, "设置屏幕匹配：UIRoot.width:" + std::to_string(c.w) +
-                                     "   UIRoot.height:" + std::to_string(c.h));
+        EXPECT_EQ(lines[1].text,
+                  "设置屏幕匹配：UIRoot.width:" + std::to_string(c.w) + "   UIRoot.height:" + std::to_string(c.h));
         EXPECT_EQ(lines[2].text, "设置屏幕匹配：defaultWidth:750   defaultHeight:1334");
     }
     UIContentScaler::inst().Reset();

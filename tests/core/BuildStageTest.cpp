@@ -60,15 +60,18 @@ TEST_P(BuildStageReadTest, TheFileIsTakenAsItIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BuildStageReadTest,
-    ::testing::Values(StageCase{"Missing", std::nullopt, "formal", true},
-                      StageCase{"Formal", std::string("formal"), "formal", true},
-                      StageCase{"FormalWithLineBreak", std::string("formal\n"), "formal\n", false},
-                      StageCase{"ByteOrderMarkKept", std::string("\xEF\xBB\xBF" "formal"), "\xEF\xBB\xBF" "formal",
-                                false},
-                      StageCase{"SpacesKept", std::string(" beta "), " beta ", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BuildStageReadTest,
+                         ::testing::Values(StageCase{"Missing", std::nullopt, "formal", true},
+                                           StageCase{"Formal", std::string("formal"), "formal", true},
+                                           StageCase{"FormalWithLineBreak", std::string("formal\n"), "formal\n", false},
+                                           StageCase{"ByteOrderMarkKept",
+                                                     std::string("\xEF\xBB\xBF"
+                                                                 "formal"),
+                                                     "\xEF\xBB\xBF"
+                                                     "formal",
+                                                     false},
+                                           StageCase{"SpacesKept", std::string(" beta "), " beta ", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildStageTest, ANonEmptyStageIsReadOnce) {
     folders.app.Write("stage.txt", "beta");

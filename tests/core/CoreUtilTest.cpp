@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,9 +59,9 @@ protected:
 
 TEST(CoreUtilPathGuard, Normalize) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/b/c", "a/b/c"}, {"a//b/./c/", "a/b/c"}, {"a/../b", "b"},     {"a/..", "."},     {"", "."},
-        {"../a", "../a"},   {"a/../../b", "../b"}, {"/a/../..", "/"},   {"//", "/"},       {"/./x/", "/x"},
-        {"...", "..."},     {"..a/b", "..a/b"},    {"a/./../.", "."},  {"/..", "/"},
+        {"a/b/c", "a/b/c"}, {"a//b/./c/", "a/b/c"}, {"a/../b", "b"},   {"a/..", "."}, {"", "."},
+        {"../a", "../a"},   {"a/../../b", "../b"},  {"/a/../..", "/"}, {"//", "/"},   {"/./x/", "/x"},
+        {"...", "..."},     {"..a/b", "..a/b"},     {"a/./../.", "."}, {"/..", "/"},
     };
     for (const auto& [in, want] : cases) EXPECT_EQ(PathGuard::Normalize(in), want) << in;
 }
@@ -79,8 +80,12 @@ TEST(CoreUtilPathGuard, JoinUnder) {
     for (const auto& [root, rel, want] : ok) EXPECT_EQ(PathGuard::JoinUnder(root, rel), want) << rel;
 
     const std::pair<const char*, std::string> refused[] = {
-        {"/data", ".."},        {"/data", "../x"},        {"/data", "a/../../x"},
-        {"/data", "/etc/passwd"}, {"/data", "a/b/../../../data2/x"}, {"", "x"},
+        {"/data", ".."},
+        {"/data", "../x"},
+        {"/data", "a/../../x"},
+        {"/data", "/etc/passwd"},
+        {"/data", "a/b/../../../data2/x"},
+        {"", "x"},
         {"/data", std::string("..\0/x", 5)},
     };
     for (const auto& [root, rel] : refused) {
@@ -111,8 +116,8 @@ TEST_F(CoreUtilTest, WriteDocFileCreatesFoldersAndReplaces) {
 }
 
 TEST_F(CoreUtilTest, WriteDocFileRefusesPathsOutsideTheRoot) {
-    const std::string cases[] = {"../escape.txt", "a/../../escape.txt", dir_ + "/abs.txt", "", ".", "a/..",
-                                 std::string("..\0x", 4)};
+    const std::string cases[] = {"../escape.txt", "a/../../escape.txt",   dir_ + "/abs.txt", "", ".",
+                                 "a/..",          std::string("..\0x", 4)};
     for (const auto& rel : cases) {
         kelm::test::LogCapture cap;
         EXPECT_THROW(CoreUtil::WriteDocFile(rel, ToBytes("x")), PathError) << rel;

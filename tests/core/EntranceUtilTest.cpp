@@ -16,9 +16,8 @@
 #include "engine/device/Application.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/java/folder/FolderAssetHelper.h"
-#include "support/RecordingJavaBridge.h"
-
 #include "support/LogCapture.h"
+#include "support/RecordingJavaBridge.h"
 #include "support/TempDir.h"
 
 using kelm::core::AndroidPlugin;
@@ -247,8 +246,10 @@ TEST_F(EntranceUtilTest, DownloadedHotUnitMustMatchTheVersionList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(folders.doc / "cur/version_list");
-        if (c.list && std::string(c.name) == "list is no gzip") folders.doc.Write("cur/version_list", *c.list);
-        else if (c.list) WriteVersionList(folders.doc, *c.list);
+        if (c.list && std::string(c.name) == "list is no gzip")
+            folders.doc.Write("cur/version_list", *c.list);
+        else if (c.list)
+            WriteVersionList(folders.doc, *c.list);
         cap.Clear();
         const auto bytes = EntranceUtil::LoadAssemblyData("ScriptsHot");
         ASSERT_TRUE(bytes);

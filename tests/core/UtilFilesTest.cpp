@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -38,8 +39,8 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 // Text that compresses like real content: words, numbers and punctuation.
 std::string PlausibleText(size_t size, uint32_t seed = 1) {
-    static const char* words[] = {"player", "level", "reward", "item", "quest", "gold", "{\"id\":", "\"name\":",
-                                  "true", "false", "null", "shop", "battle", "skill", "\n", ", "};
+    static const char* words[] = {"player", "level", "reward", "item", "quest",  "gold",  "{\"id\":", "\"name\":",
+                                  "true",   "false", "null",   "shop", "battle", "skill", "\n",       ", "};
     std::mt19937 rng(seed);
     std::string s;
     while (s.size() < size) {
@@ -89,14 +90,18 @@ protected:
 // UnzipChunks' pieces put back together; it must agree with UnzipBytes everywhere.
 Bytes Chunked(const Bytes& gz, size_t cap = Util::kDefaultMaxInflatedSize) {
     Bytes out;
-    Util::UnzipChunks(gz, [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); },
-                      cap);
+    Util::UnzipChunks(
+        gz, [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); }, cap);
     return out;
 }
 
 TEST(UtilFilesGzip, RoundTrip) {
-    const std::string texts[] = {"", "a", "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", std::string("nul\0inside", 10),
-                                 PlausibleText(300 * 1024), std::string(100000, 'z')};
+    const std::string texts[] = {"",
+                                 "a",
+                                 "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93",
+                                 std::string("nul\0inside", 10),
+                                 PlausibleText(300 * 1024),
+                                 std::string(100000, 'z')};
     for (const auto& s : texts) {
         const Bytes gz = Util::Zip(s);
         ASSERT_GE(gz.size(), 18u);
@@ -110,7 +115,10 @@ TEST(UtilFilesGzip, RoundTrip) {
 }
 
 TEST(UtilFilesGzip, UnzipDecodesAsUtf8) {
-    EXPECT_EQ(Util::Unzip(Util::Zip("a\xFF" "b\xC3")), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(Util::Unzip(Util::Zip("a\xFF"
+                                    "b\xC3")),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 TEST(UtilFilesGzip, EveryTruncationRaises) {
@@ -245,8 +253,13 @@ TEST_F(UtilFilesTest, Md5FileErrorsLogOnceAndGiveEmpty) {
 
 TEST(UtilFilesBase64, Rfc4648Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, b64] : cases) {
         EXPECT_EQ(Util::ToBase64String(ToBytes(plain)), b64);
@@ -261,8 +274,8 @@ TEST(UtilFilesBase64, Rfc4648Vectors) {
 }
 
 TEST(UtilFilesBase64, InvalidTextRaises) {
-    const char* cases[] = {"Zg", "Zg=", "Z===", "====", "Zm9v!", "=Zm9", "Zg==Zg==", "Zm9vYmFy=", "Zm-v", "Zm_v",
-                           "Zm9v\x80YmFy"};
+    const char* cases[] = {"Zg",       "Zg=",       "Z===", "====", "Zm9v!",       "=Zm9",
+                           "Zg==Zg==", "Zm9vYmFy=", "Zm-v", "Zm_v", "Zm9v\x80YmFy"};
     for (const char* c : cases) EXPECT_THROW(Util::FromBase64String(c), UtilError) << c;
 }
 
@@ -285,14 +298,31 @@ TEST_F(UtilFilesTest, GetFileTextHonoursByteOrderMarks) {
     } cases[] = {
         {"plain", want, want},
         {"utf-8 mark", "\xEF\xBB\xBF" + want, want},
-        {"utf-16 le", std::string("\xFF\xFE" "A\0\xE9\0\x3D\xD8\x00\xDE", 10), want},
+        {"utf-16 le",
+         std::string("\xFF\xFE"
+                     "A\0\xE9\0\x3D\xD8\x00\xDE",
+                     10),
+         want},
         {"utf-16 be", std::string("\xFE\xFF\0A\0\xE9\xD8\x3D\xDE\x00", 10), want},
-        {"utf-32 le", std::string("\xFF\xFE\0\0" "A\0\0\0\xE9\0\0\0\x00\xF6\x01\0", 16), want},
+        {"utf-32 le",
+         std::string("\xFF\xFE\0\0"
+                     "A\0\0\0\xE9\0\0\0\x00\xF6\x01\0",
+                     16),
+         want},
         {"utf-32 be", std::string("\0\0\xFE\xFF\0\0\0A\0\0\0\xE9\0\x01\xF6\x00", 16), want},
         {"empty", "", ""},
-        {"invalid utf-8", "a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
-        {"lone surrogate, odd byte", std::string("\xFF\xFE\x00\xD8" "A\0" "B", 7),
-         "\xEF\xBF\xBD" "A\xEF\xBF\xBD"},
+        {"invalid utf-8",
+         "a\xC0\xAF"
+         "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},
+        {"lone surrogate, odd byte",
+         std::string("\xFF\xFE\x00\xD8"
+                     "A\0"
+                     "B",
+                     7),
+         "\xEF\xBF\xBD"
+         "A\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         Put("t.txt", c.bytes);

@@ -31,7 +31,7 @@ const KelmHostApi* gHost = nullptr;
 
 #ifndef KELM_HOTUNIT_NO_ENTRY
 extern "C" __attribute__((visibility("default"))) int kelm_register_unit(const KelmHostApi* host,
-                                                                          KelmUnitRegistrar* out) {
+                                                                         KelmUnitRegistrar* out) {
     if (!host || !out || host->version != KELM_HOST_API_VERSION) return 1;
     gHost = host;
     out->addStatic(out->context, "HotScriptEntry", "Entry", &Entry);

@@ -239,9 +239,10 @@ TEST(DownloadQueueTest, StackOrderNullCallbackAndEmptyTask) {
     mgr->CheckDo();
     std::vector<std::string> started;
     for (const auto& line : log.Lines())
-        if (line.text.starts_with("download failed: ")) started.push_back(line.text.substr(17, line.text.find(' ', 17) - 17));
-    EXPECT_EQ(started, (std::vector<std::string>{"http://127.0.0.1:1/n1", "http://127.0.0.1:1/d2",
-                                                 "http://127.0.0.1:1/d1"}));
+        if (line.text.starts_with("download failed: "))
+            started.push_back(line.text.substr(17, line.text.find(' ', 17) - 17));
+    EXPECT_EQ(started,
+              (std::vector<std::string>{"http://127.0.0.1:1/n1", "http://127.0.0.1:1/d2", "http://127.0.0.1:1/d1"}));
     EXPECT_EQ(mgr->doingCount, 0);
     EXPECT_TRUE(mgr->taskList.empty() && mgr->dynaSilTaskList.empty());
 

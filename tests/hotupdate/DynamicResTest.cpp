@@ -33,8 +33,9 @@ constexpr const char* kHooks = R"(
 class DynamicResTest : public test::DownloadFixture {
 protected:
     void SetUp() override {
-        project.Write("BundleResources/Prefabs/Tree.template",
-                      R"({"root": {"name": "Tree", "transform": {"position": [5, 6, 7], "scale": [2, 2, 2], "rotation": [0, 90, 0]}}})");
+        project.Write(
+            "BundleResources/Prefabs/Tree.template",
+            R"({"root": {"name": "Tree", "transform": {"position": [5, 6, 7], "scale": [2, 2, 2], "rotation": [0, 90, 0]}}})");
         DownloadFixture::SetUp();
     }
     void TearDown() override {
@@ -42,9 +43,7 @@ protected:
         DynamicRes::undoluafunc = {};
         DownloadFixture::TearDown();
     }
-    engine::lua::LuaResults Lua(const std::string& code) {
-        return lua::LuaModule::Instance()._luaEnv->DoString(code);
-    }
+    engine::lua::LuaResults Lua(const std::string& code) { return lua::LuaModule::Instance()._luaEnv->DoString(code); }
     DynamicObjectCreator* Creator() {
         auto* go = Make("spot");
         go->SetActive(false);  // fields first, then Awake, as a scene does

@@ -265,18 +265,13 @@ TEST_F(HotUpdateMgrTest, InitVersionDecisionTable) {
         bool purged;
         bool innerOnly;
     } cases[] = {
-        {"1.2.0", std::nullopt, false, false},
-        {"1.2.0", "1.0.0", false, false},  // "no version" even though older
-        {"1.2.0", "1.1.9", true, false},
-        {"1.1.0", "2.0.0", true, false},   // only the second number decides a purge
-        {"1.2.3", "1.2.1", false, true},
-        {"1.1.5", "1.1.0", false, true},
-        {"1.2.3", "1.2.3", false, false},
-        {"1.2.3", "1.2.7", false, false},
-        {"1.2.3", "2.2.0", false, false},
-        {"1.1.5", "1.2.0", false, false},
-        {"1.2.3", "1.2.3\n", false, false},
-        {"1.5.0", "garbage", true, false},  // parts that are no numbers keep 1, 0, 0
+        {"1.2.0", std::nullopt, false, false}, {"1.2.0", "1.0.0", false, false},  // "no version" even though older
+        {"1.2.0", "1.1.9", true, false},       {"1.1.0", "2.0.0", true, false},   // only the second number decides a
+                                                                                  // purge
+        {"1.2.3", "1.2.1", false, true},       {"1.1.5", "1.1.0", false, true},   {"1.2.3", "1.2.3", false, false},
+        {"1.2.3", "1.2.7", false, false},      {"1.2.3", "2.2.0", false, false},  {"1.1.5", "1.2.0", false, false},
+        {"1.2.3", "1.2.3\n", false, false},    {"1.5.0", "garbage", true, false},  // parts that are no numbers keep 1,
+                                                                                   // 0, 0
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE("app " + tc.app + " cur " + tc.cur.value_or("<none>"));
@@ -284,8 +279,10 @@ TEST_F(HotUpdateMgrTest, InitVersionDecisionTable) {
         for (const char* f : kFolders) fresh.doc.Write(std::string(f) + "/sub/file.bin", "x");
         fresh.doc.Write("keep/file.bin", "k");
         fresh.app.Write("version.txt", tc.app);
-        if (tc.cur) fresh.doc.Write("cur/version.txt", *tc.cur);
-        else std::filesystem::remove(fresh.doc / "cur/version.txt");
+        if (tc.cur)
+            fresh.doc.Write("cur/version.txt", *tc.cur);
+        else
+            std::filesystem::remove(fresh.doc / "cur/version.txt");
         EntranceDefine::ReadInnerOnly = !tc.innerOnly;  // must be set either way
 
         HotUpdateMgr::Clear();

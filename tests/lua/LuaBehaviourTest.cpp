@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "LuaContentTest.h"
-
 #include <string>
 #include <vector>
 
-#include "engine/device/Input.h"
-#include "engine/core/Instantiate.h"
+#include "LuaContentTest.h"
+#include "boot/ProcessState.h"
 #include "engine/assets/TemplateAsset.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/World.h"
+#include "engine/device/Input.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
 #include "lua/LuaBehaviour.h"
-#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
@@ -73,8 +72,7 @@ protected:
             "return C");
         mod("Comp/NotClass", "return 5");
         mod("Comp/Raises", "local C = {}\nfunction C.New(t) error('New failed') end\nreturn C");
-        project.Write("BundleResources/Templates/Hero.template",
-                      R"({"root": {"name": "Hero"}})");
+        project.Write("BundleResources/Templates/Hero.template", R"({"root": {"name": "Hero"}})");
         project.Write("BundleResources/Templates/Bound.template",
                       R"({"root": {"name": "Bound", "components": [)"
                       R"({"class": "LuaBehaviour", "fields": {"LuaPath": "Comp/Recorder"}}]}})");

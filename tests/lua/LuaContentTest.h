@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "boot/ProcessState.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
-#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/TempDir.h"

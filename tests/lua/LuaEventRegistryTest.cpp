@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "LuaContentTest.h"
-
 #include <string>
 #include <vector>
 
+#include "LuaContentTest.h"
+#include "boot/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
 #include "lua/LuaAnimationEvent.h"
 #include "lua/LuaEventRegistry.h"
-#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"

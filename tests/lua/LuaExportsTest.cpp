@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "LuaContentTest.h"
-
 #include "core/Util.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"

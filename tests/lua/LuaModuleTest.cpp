@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "LuaContentTest.h"
-
 #include <filesystem>
 
+#include "LuaContentTest.h"
+#include "boot/ProcessState.h"
 #include "core/Util.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"
 #include "lua/CallMethod.h"
-#include "boot/ProcessState.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
@@ -142,8 +141,9 @@ TEST_F(LuaModuleTest, CallMethodWalksADottedPath) {
     EXPECT_FALSE(lua::CallMethod("Lib/Deep", "none", {})) << "no results is null";
     test::LogCapture cap;
     EXPECT_ANY_THROW(lua::CallMethod("Lib/NotTable", "x", {}));
-    EXPECT_EQ(cap.Count(engine::LogLevel::Error, "Assert Failed! Lib/NotTable Script Must Return Lua Table with functions!"),
-              1u);
+    EXPECT_EQ(
+        cap.Count(engine::LogLevel::Error, "Assert Failed! Lib/NotTable Script Must Return Lua Table with functions!"),
+        1u);
 }
 
 TEST_F(LuaModuleTest, HasScriptStaysInsideTheAppPackage) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "LuaContentTest.h"
-
 #include "core/ObjectUtil.h"
 #include "core/Util.h"
-#include "engine/math/Random.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "kelm-pack/Packer.h"
@@ -149,8 +148,7 @@ TEST_F(UtilLuaTest, FullPathsFromScriptsStayInTheAppAndPersistentFolders) {
     for (const std::string& p : {outside + "/f", doc + "/../escaped", std::string("relative/f"), std::string("/")}) {
         for (const Case& c : cases) {
             test::LogCapture log;
-            auto r = Run("local P = " + lua::LuaQuote(p) + "\nreturn pcall(function() return " +
-                         c.call + " end)");
+            auto r = Run("local P = " + lua::LuaQuote(p) + "\nreturn pcall(function() return " + c.call + " end)");
             ASSERT_FALSE(r.empty());
             EXPECT_FALSE(r[0].AsBool()) << c.call << " with " << p;
             EXPECT_EQ(log.Count(engine::LogLevel::Warning, "refused"), 1u) << c.call << " with " << p;

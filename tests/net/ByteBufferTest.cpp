@@ -1,5 +1,3 @@
-#include "net/ByteBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +6,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "net/ByteBuffer.h"
 
 using kelm::engine::Bytes;
 using kelm::engine::EndOfStreamException;
@@ -27,35 +27,77 @@ struct WriteCase {
 
 TEST(ByteBuffer, WritesBigEndianAndReadsBack) {
     const std::vector<WriteCase> cases = {
-        {"WriteInt(1)", [](ByteBuffer& b) { b.WriteInt(1); }, {0, 0, 0, 1}, [](ByteBuffer& b) { return b.ReadInt32() == 1; }},
-        {"WriteShort(-2)", [](ByteBuffer& b) { b.WriteShort(-2); }, {0xFF, 0xFE},
+        {"WriteInt(1)",
+         [](ByteBuffer& b) { b.WriteInt(1); },
+         {0, 0, 0, 1},
+         [](ByteBuffer& b) { return b.ReadInt32() == 1; }},
+        {"WriteShort(-2)",
+         [](ByteBuffer& b) { b.WriteShort(-2); },
+         {0xFF, 0xFE},
          [](ByteBuffer& b) { return b.ReadShort() == -2; }},
-        {"WriteFloat(1.0)", [](ByteBuffer& b) { b.WriteFloat(1.0f); }, {0x3F, 0x80, 0, 0},
+        {"WriteFloat(1.0)",
+         [](ByteBuffer& b) { b.WriteFloat(1.0f); },
+         {0x3F, 0x80, 0, 0},
          [](ByteBuffer& b) { return b.ReadFloat() == 1.0f; }},
-        {"WriteString(abc)", [](ByteBuffer& b) { b.WriteString("abc"); }, {0, 3, 'a', 'b', 'c'},
+        {"WriteString(abc)",
+         [](ByteBuffer& b) { b.WriteString("abc"); },
+         {0, 3, 'a', 'b', 'c'},
          [](ByteBuffer& b) { return b.ReadString() == "abc"; }},
-        {"WriteBytes(01 02 03)", [](ByteBuffer& b) { b.WriteBytes(Bytes{1, 2, 3}); }, {0, 0, 0, 3, 1, 2, 3},
-         [](ByteBuffer& b) { return b.ReadBytes() == Bytes{1, 2, 3}; }},
-        {"WriteUInt(-1) reads back as -1", [](ByteBuffer& b) { b.WriteUInt(-1); }, {0xFF, 0xFF, 0xFF, 0xFF},
+        {"WriteBytes(01 02 03)",
+         [](ByteBuffer& b) {
+             b.WriteBytes(Bytes{1, 2, 3});
+         },
+         {0, 0, 0, 3, 1, 2, 3},
+         [](ByteBuffer& b) {
+             return b.ReadBytes() == Bytes{1, 2, 3};
+         }},
+        {"WriteUInt(-1) reads back as -1",
+         [](ByteBuffer& b) { b.WriteUInt(-1); },
+         {0xFF, 0xFF, 0xFF, 0xFF},
          [](ByteBuffer& b) { return b.ReadInt32() == -1; }},
-        {"WriteByte", [](ByteBuffer& b) { b.WriteByte(0xAB); }, {0xAB}, [](ByteBuffer& b) { return b.ReadByte() == 0xAB; }},
-        {"WriteUShort", [](ByteBuffer& b) { b.WriteUShort(0xFFFE); }, {0xFF, 0xFE},
+        {"WriteByte",
+         [](ByteBuffer& b) { b.WriteByte(0xAB); },
+         {0xAB},
+         [](ByteBuffer& b) { return b.ReadByte() == 0xAB; }},
+        {"WriteUShort",
+         [](ByteBuffer& b) { b.WriteUShort(0xFFFE); },
+         {0xFF, 0xFE},
          [](ByteBuffer& b) { return b.ReadUShort() == 0xFFFE; }},
-        {"WriteLong(min)", [](ByteBuffer& b) { b.WriteLong(std::numeric_limits<int64_t>::min()); },
-         {0x80, 0, 0, 0, 0, 0, 0, 0}, [](ByteBuffer& b) { return b.ReadLong() == std::numeric_limits<int64_t>::min(); }},
-        {"WriteLong(0x0102030405060708)", [](ByteBuffer& b) { b.WriteLong(0x0102030405060708); },
-         {1, 2, 3, 4, 5, 6, 7, 8}, [](ByteBuffer& b) { return b.ReadLong() == 0x0102030405060708; }},
-        {"WriteDouble(-2.5)", [](ByteBuffer& b) { b.WriteDouble(-2.5); }, {0xC0, 0x04, 0, 0, 0, 0, 0, 0},
+        {"WriteLong(min)",
+         [](ByteBuffer& b) { b.WriteLong(std::numeric_limits<int64_t>::min()); },
+         {0x80, 0, 0, 0, 0, 0, 0, 0},
+         [](ByteBuffer& b) { return b.ReadLong() == std::numeric_limits<int64_t>::min(); }},
+        {"WriteLong(0x0102030405060708)",
+         [](ByteBuffer& b) { b.WriteLong(0x0102030405060708); },
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         [](ByteBuffer& b) { return b.ReadLong() == 0x0102030405060708; }},
+        {"WriteDouble(-2.5)",
+         [](ByteBuffer& b) { b.WriteDouble(-2.5); },
+         {0xC0, 0x04, 0, 0, 0, 0, 0, 0},
          [](ByteBuffer& b) { return b.ReadDouble() == -2.5; }},
-        {"WriteFloat(NaN) keeps its bits", [](ByteBuffer& b) { b.WriteFloat(std::bit_cast<float>(0x7FC00001u)); },
-         {0x7F, 0xC0, 0x00, 0x01}, [](ByteBuffer& b) { return std::bit_cast<uint32_t>(b.ReadFloat()) == 0x7FC00001u; }},
-        {"WriteString(empty)", [](ByteBuffer& b) { b.WriteString(""); }, {0, 0},
+        {"WriteFloat(NaN) keeps its bits",
+         [](ByteBuffer& b) { b.WriteFloat(std::bit_cast<float>(0x7FC00001u)); },
+         {0x7F, 0xC0, 0x00, 0x01},
+         [](ByteBuffer& b) { return std::bit_cast<uint32_t>(b.ReadFloat()) == 0x7FC00001u; }},
+        {"WriteString(empty)",
+         [](ByteBuffer& b) { b.WriteString(""); },
+         {0, 0},
          [](ByteBuffer& b) { return b.ReadString().empty(); }},
-        {"WriteString counts UTF-8 bytes", [](ByteBuffer& b) { b.WriteString("\xC3\xA9"); }, {0, 2, 0xC3, 0xA9},
+        {"WriteString counts UTF-8 bytes",
+         [](ByteBuffer& b) { b.WriteString("\xC3\xA9"); },
+         {0, 2, 0xC3, 0xA9},
          [](ByteBuffer& b) { return b.ReadString() == "\xC3\xA9"; }},
-        {"WriteRawBytes has no count", [](ByteBuffer& b) { b.WriteRawBytes(Bytes{9, 8}); }, {9, 8},
-         [](ByteBuffer& b) { return b.ReadBytes(2) == Bytes{9, 8}; }},
-        {"WriteBytes(empty)", [](ByteBuffer& b) { b.WriteBytes(Bytes{}); }, {0, 0, 0, 0},
+        {"WriteRawBytes has no count",
+         [](ByteBuffer& b) {
+             b.WriteRawBytes(Bytes{9, 8});
+         },
+         {9, 8},
+         [](ByteBuffer& b) {
+             return b.ReadBytes(2) == Bytes{9, 8};
+         }},
+        {"WriteBytes(empty)",
+         [](ByteBuffer& b) { b.WriteBytes(Bytes{}); },
+         {0, 0, 0, 0},
          [](ByteBuffer& b) { return b.ReadBytes().empty(); }},
     };
     for (const auto& c : cases) {
@@ -106,16 +148,21 @@ TEST(ByteBuffer, CountedAndSizedReadsReturnWhatRemains) {
     const std::vector<Case> cases = {
         {"ReadBytes(10) with 3 left", {1, 2, 3}, [](ByteBuffer& b) { return b.ReadBytes(10); }, {1, 2, 3}},
         {"ReadBytes(0)", {1, 2, 3}, [](ByteBuffer& b) { return b.ReadBytes(0); }, {}},
-        {"ReadBytes() count 10, 3 left", {0, 0, 0, 10, 1, 2, 3}, [](ByteBuffer& b) { return b.ReadBytes(); }, {1, 2, 3}},
+        {"ReadBytes() count 10, 3 left",
+         {0, 0, 0, 10, 1, 2, 3},
+         [](ByteBuffer& b) { return b.ReadBytes(); },
+         {1, 2, 3}},
         // A count from the data must not drive the allocation.
         {"ReadBytes() count 2^31-1", {0x7F, 0xFF, 0xFF, 0xFF, 4}, [](ByteBuffer& b) { return b.ReadBytes(); }, {4}},
-        {"ReadString count 5, 2 left", {0, 5, 'h', 'i'},
+        {"ReadString count 5, 2 left",
+         {0, 5, 'h', 'i'},
          [](ByteBuffer& b) {
              const std::string s = b.ReadString();
              return Bytes(s.begin(), s.end());
          },
          {'h', 'i'}},
-        {"ReadString keeps bytes that are not UTF-8", {0, 2, 0xFF, 0xC3},
+        {"ReadString keeps bytes that are not UTF-8",
+         {0, 2, 0xFF, 0xC3},
          [](ByteBuffer& b) {
              const std::string s = b.ReadString();
              return Bytes(s.begin(), s.end());
@@ -160,7 +207,10 @@ TEST(ByteBuffer, OverAGivenArrayWritesInPlaceAndCannotGrow) {
         {"WriteInt", [&] { b.WriteInt(5); }},
         {"WriteString", [&] { b.WriteString("a"); }},
         {"WriteBytes", [&] { b.WriteBytes(Bytes{}); }},
-        {"WriteRawBytes", [&] { b.WriteRawBytes(Bytes{1, 1, 1}); }},
+        {"WriteRawBytes",
+         [&] {
+             b.WriteRawBytes(Bytes{1, 1, 1});
+         }},
     };
     for (const auto& [name, write] : tooLong) {
         EXPECT_THROW(write(), IOException) << name;
@@ -200,17 +250,28 @@ TEST(ByteBuffer, EveryOperationFailsAfterClose) {
     EXPECT_FALSE(b.reader);
     const Bytes some{1};
     const std::vector<std::pair<const char*, std::function<void()>>> ops = {
-        {"WriteByte", [&] { b.WriteByte(1); }},       {"WriteInt", [&] { b.WriteInt(1); }},
-        {"WriteUInt", [&] { b.WriteUInt(1); }},       {"WriteShort", [&] { b.WriteShort(1); }},
-        {"WriteUShort", [&] { b.WriteUShort(1); }},   {"WriteLong", [&] { b.WriteLong(1); }},
-        {"WriteFloat", [&] { b.WriteFloat(1); }},     {"WriteDouble", [&] { b.WriteDouble(1); }},
-        {"WriteString", [&] { b.WriteString("a"); }}, {"WriteRawBytes", [&] { b.WriteRawBytes(some); }},
-        {"WriteBytes", [&] { b.WriteBytes(some); }},  {"ReadByte", [&] { b.ReadByte(); }},
-        {"ReadInt32", [&] { b.ReadInt32(); }},        {"ReadShort", [&] { b.ReadShort(); }},
-        {"ReadUShort", [&] { b.ReadUShort(); }},      {"ReadLong", [&] { b.ReadLong(); }},
-        {"ReadFloat", [&] { b.ReadFloat(); }},        {"ReadDouble", [&] { b.ReadDouble(); }},
-        {"ReadString", [&] { b.ReadString(); }},      {"ReadBytes()", [&] { b.ReadBytes(); }},
-        {"ReadBytes(len)", [&] { b.ReadBytes(1); }},  {"ToBytes", [&] { b.ToBytes(); }},
+        {"WriteByte", [&] { b.WriteByte(1); }},
+        {"WriteInt", [&] { b.WriteInt(1); }},
+        {"WriteUInt", [&] { b.WriteUInt(1); }},
+        {"WriteShort", [&] { b.WriteShort(1); }},
+        {"WriteUShort", [&] { b.WriteUShort(1); }},
+        {"WriteLong", [&] { b.WriteLong(1); }},
+        {"WriteFloat", [&] { b.WriteFloat(1); }},
+        {"WriteDouble", [&] { b.WriteDouble(1); }},
+        {"WriteString", [&] { b.WriteString("a"); }},
+        {"WriteRawBytes", [&] { b.WriteRawBytes(some); }},
+        {"WriteBytes", [&] { b.WriteBytes(some); }},
+        {"ReadByte", [&] { b.ReadByte(); }},
+        {"ReadInt32", [&] { b.ReadInt32(); }},
+        {"ReadShort", [&] { b.ReadShort(); }},
+        {"ReadUShort", [&] { b.ReadUShort(); }},
+        {"ReadLong", [&] { b.ReadLong(); }},
+        {"ReadFloat", [&] { b.ReadFloat(); }},
+        {"ReadDouble", [&] { b.ReadDouble(); }},
+        {"ReadString", [&] { b.ReadString(); }},
+        {"ReadBytes()", [&] { b.ReadBytes(); }},
+        {"ReadBytes(len)", [&] { b.ReadBytes(1); }},
+        {"ToBytes", [&] { b.ToBytes(); }},
         {"Flush", [&] { b.Flush(); }},
     };
     for (const auto& [name, op] : ops) {

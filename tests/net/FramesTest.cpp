@@ -1,5 +1,3 @@
-#include "net/Frames.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include "core/Util.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameAssembler.h"
+#include "net/Frames.h"
 
 using kelm::engine::Bytes;
 using namespace kelm::net;
@@ -71,7 +70,8 @@ TEST(Frames, ClientFrameLayout) {
     EXPECT_EQ(m.Data, body);
     EXPECT_EQ(m.PacketId, 0);
 
-    EXPECT_EQ(EncodeClientFrame({}, "", -1), (Bytes{0, 0, 0, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0})) << "empty body and name";
+    EXPECT_EQ(EncodeClientFrame({}, "", -1), (Bytes{0, 0, 0, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}))
+        << "empty body and name";
     EXPECT_THROW(EncodeClientFrame({}, std::string(65536, 'n'), 1), ByteBufferError);
 }
 
@@ -80,7 +80,8 @@ TEST(Frames, MalformedClientFramesAreRefused) {
         {"shorter than its fixed fields", {0, 0, 0, 1, 0}},
         {"name overruns the frame", {0, 0, 0, 1, 0, 3, 'a', 'b'}},
     };
-    for (const auto& [name, bytes] : cases) EXPECT_THROW(DecodeClientFrame(bytes.data(), bytes.size()), FrameError) << name;
+    for (const auto& [name, bytes] : cases)
+        EXPECT_THROW(DecodeClientFrame(bytes.data(), bytes.size()), FrameError) << name;
 }
 
 TEST(Frames, ServerFramesUnpackIntoMessagesInOrder) {
@@ -95,7 +96,10 @@ TEST(Frames, ServerFramesUnpackIntoMessagesInOrder) {
         {"flag 0, only a packet id", ServerFrame(0, {0, 0, 0, 42}), {}, 42},
         {"flag 1, two sub-messages", EncodeServerFrame(99, two, true), two, 99},
         {"flag 0, two sub-messages", EncodeServerFrame(-5, two, false), two, -5},
-        {"any flag but 1 is a plain payload", ServerFrame(2, {0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 4, 0, 0}), {{4, "", {}}}, 1},
+        {"any flag but 1 is a plain payload",
+         ServerFrame(2, {0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 4, 0, 0}),
+         {{4, "", {}}},
+         1},
     };
     for (const auto& c : cases) {
         Receiver r;
@@ -129,12 +133,15 @@ TEST(Frames, ReassemblyWaitsForWholeFrames) {
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"3 then 30 bytes", {{Bytes(frame.begin(), frame.begin() + 3), 0, 3}, {Bytes(frame.begin() + 3, frame.end()), 1, 0}}},
+        {"3 then 30 bytes",
+         {{Bytes(frame.begin(), frame.begin() + 3), 0, 3}, {Bytes(frame.begin() + 3, frame.end()), 1, 0}}},
         {"two frames and 2 bytes of a third",
          {{Bytes(three.begin(), three.begin() + static_cast<ptrdiff_t>(twoFrames + 2)), 2, 2}}},
-        {"a length alone waits", {{Bytes(frame.begin(), frame.begin() + 4), 0, 4}, {Bytes(frame.begin() + 4, frame.end()), 1, 0}}},
+        {"a length alone waits",
+         {{Bytes(frame.begin(), frame.begin() + 4), 0, 4}, {Bytes(frame.begin() + 4, frame.end()), 1, 0}}},
         {"a length and the flag wait", {{Bytes(frame.begin(), frame.begin() + 5), 0, 5}}},
-        {"all but the last byte", {{Bytes(frame.begin(), frame.end() - 1), 0, 32}, {Bytes(frame.end() - 1, frame.end()), 1, 0}}},
+        {"all but the last byte",
+         {{Bytes(frame.begin(), frame.end() - 1), 0, 32}, {Bytes(frame.end() - 1, frame.end()), 1, 0}}},
     };
     for (const auto& c : cases) {
         Receiver r;
@@ -161,7 +168,8 @@ TEST(Frames, AnyCutOfTheStreamGivesTheSameFrames) {
         });
         stream.insert(stream.end(), framed.begin(), framed.end());
     }
-    for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{64}, stream.size()}) {
+    for (size_t blockSize :
+         {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{64}, stream.size()}) {
         FrameAssembler a;
         std::vector<Bytes> got;
         for (size_t at = 0; at < stream.size(); at += blockSize) {
@@ -172,7 +180,8 @@ TEST(Frames, AnyCutOfTheStreamGivesTheSameFrames) {
         const bool lastEmpty = frames.back().empty();
         const size_t handed = frames.size() - (lastEmpty ? 1 : 0);
         ASSERT_EQ(got.size(), handed) << "blocks of " << blockSize;
-        for (size_t i = 0; i < handed; ++i) EXPECT_EQ(got[i], frames[i]) << "blocks of " << blockSize << ", frame " << i;
+        for (size_t i = 0; i < handed; ++i)
+            EXPECT_EQ(got[i], frames[i]) << "blocks of " << blockSize << ", frame " << i;
         EXPECT_EQ(a.Buffered(), lastEmpty ? 4u : 0u) << "blocks of " << blockSize;
     }
 }
@@ -212,9 +221,11 @@ TEST(Frames, MalformedServerFramesEndTheBlockAndKeepEarlierMessages) {
         {"negative frame length", Concat({good, {0xFF, 0xFF, 0xFF, 0xFE, 0}}), 1},
         {"frame of 0 bytes has no flag", Concat({good, {0, 0, 0, 0}, good}), 1},
         {"payload shorter than its packet id", Concat({good, ServerFrame(0, {0, 0, 1})}), 1},
-        {"sub-message shorter than its fixed fields", ServerFrame(0, Concat({packet, goodSub, SubMessageBytes(5, 0, {0})})), 1},
+        {"sub-message shorter than its fixed fields",
+         ServerFrame(0, Concat({packet, goodSub, SubMessageBytes(5, 0, {0})})), 1},
         {"negative sub-message length", ServerFrame(0, Concat({packet, goodSub, SubMessageBytes(-1, 0, {0, 0})})), 1},
-        {"sub-message overruns the payload", ServerFrame(0, Concat({packet, goodSub, SubMessageBytes(20, 0, {0, 0})})), 1},
+        {"sub-message overruns the payload", ServerFrame(0, Concat({packet, goodSub, SubMessageBytes(20, 0, {0, 0})})),
+         1},
         {"name overruns the sub-message", ServerFrame(0, Concat({packet, goodSub, SubMessageBytes(6, 0, {0, 1})})), 1},
         {"trailing bytes after the last sub-message", ServerFrame(0, Concat({packet, goodSub, {0, 0}})), 1},
         {"damaged gzip member", Concat({good, ServerFrame(1, {0x1F, 0x8B, 8, 0, 1, 2, 3})}), 1},

@@ -187,10 +187,11 @@ TEST_F(HttpTest, ScriptCallbacksAreLuaFunctions) {
     http.Serve("/lua", Reply(200, "from lua"));
     Run("NetworkManager.Instance:Get('" + http.Url("/lua") +
         "', function(err, text) answer = err .. '|' .. text end)\n"
-        "NetworkManager.Instance:PostJson('" + http.Url("/lua") +
+        "NetworkManager.Instance:PostJson('" +
+        http.Url("/lua") +
         "', nil, function() answer = 'called' end)\n"
-        "NetworkManager.Instance:Post('" + http.Url("/lua") +
-        "', 'k=v', function() error('callback failed') end)");
+        "NetworkManager.Instance:Post('" +
+        http.Url("/lua") + "', 'k=v', function() error('callback failed') end)");
     ASSERT_TRUE(StepUntil([&] { return Run("return answer").at(0).IsString(); }));
     EXPECT_EQ(Run("return answer").at(0).AsString(), "|from lua");
     ASSERT_TRUE(StepUntilLogged("callback failed"));

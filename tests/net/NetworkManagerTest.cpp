@@ -118,7 +118,8 @@ TEST_F(NetworkManagerTest, ScriptsDriveTheManagerThroughItsExports) {
         "assert(nm.timeout == 6 and ConnEvent.Connected == 0 and ConnEvent.Disconnected == 1)\n"
         "nm.timeout = 2\n"
         "assert(not nm:IsConnected())\n"
-        "nm:ConnectServer('127.0.0.1', " + port + ")");
+        "nm:ConnectServer('127.0.0.1', " +
+        port + ")");
     EXPECT_EQ(manager->timeout, 2);
     ASSERT_TRUE(StepUntilCalls(1));
     Run("local nm = NetworkManager.Instance\n"

@@ -64,7 +64,8 @@ protected:
     void Bundle(const std::string& name, Store store = Store::App) const {
         WriteBundle(name, store, {{"text/content", Bytes(name.begin(), name.end())}});
     }
-    void WriteBundle(const std::string& name, Store store, const std::vector<kelm::engine::BundleEntry>& entries) const {
+    void WriteBundle(const std::string& name, Store store,
+                     const std::vector<kelm::engine::BundleEntry>& entries) const {
         const std::string path = PathOf(name, store);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(kelm::engine::WriteBundleFile(path, name, Util::NameBytes(name), entries));
@@ -72,7 +73,8 @@ protected:
     // Writes the manifest bundle and opens it.
     void Manifest(const DepTable& table) const {
         const std::string json = kelm::engine::AssetBundleManifest::ToJson(table);
-        WriteBundle(ResMgr::GetBuildPlatformName(), Store::App, {{"manifest/manifest", Bytes(json.begin(), json.end())}});
+        WriteBundle(ResMgr::GetBuildPlatformName(), Store::App,
+                    {{"manifest/manifest", Bytes(json.begin(), json.end())}});
         ResMgr::Instance().preloadManifest();
         ASSERT_NE(ResMgr::assetBundleManifest(), nullptr);
     }

@@ -49,16 +49,15 @@ TEST_P(BundleRefInfoCount, CountsDistinctUsers) {
     EXPECT_EQ(static_cast<size_t>(info.refCount), sizes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BundleRefInfoCount,
-    ::testing::Values(CountCase{"same_asset_twice", {{'a', "x"}, {'a', "x"}}, 1},
-                      CountCase{"two_assets", {{'a', "x"}, {'a', "y"}}, 2},
-                      CountCase{"same_name_as_asset_and_bundle", {{'a', "x"}, {'b', "x"}}, 2},
-                      CountCase{"drop_unknown_user", {{'x', "x"}, {'y', "x"}}, 0},
-                      CountCase{"drop_twice", {{'a', "x"}, {'x', "x"}, {'x', "x"}}, 0},
-                      CountCase{"drop_from_other_set", {{'a', "x"}, {'y', "x"}}, 1},
-                      CountCase{"add_after_drop", {{'b', "x"}, {'y', "x"}, {'b', "x"}}, 1}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, BundleRefInfoCount,
+                         ::testing::Values(CountCase{"same_asset_twice", {{'a', "x"}, {'a', "x"}}, 1},
+                                           CountCase{"two_assets", {{'a', "x"}, {'a', "y"}}, 2},
+                                           CountCase{"same_name_as_asset_and_bundle", {{'a', "x"}, {'b', "x"}}, 2},
+                                           CountCase{"drop_unknown_user", {{'x', "x"}, {'y', "x"}}, 0},
+                                           CountCase{"drop_twice", {{'a', "x"}, {'x', "x"}, {'x', "x"}}, 0},
+                                           CountCase{"drop_from_other_set", {{'a', "x"}, {'y', "x"}}, 1},
+                                           CountCase{"add_after_drop", {{'b', "x"}, {'y', "x"}, {'b', "x"}}, 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---- the tables and the expiry check ----------------------------------------------------
 

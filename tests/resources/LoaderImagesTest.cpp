@@ -7,15 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/assets/NTexture.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/Component.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestImages.h"
 #include "support/WorldFixture.h"
-
 
 using namespace kelm::engine;
 using kelm::resources::ResMgr;

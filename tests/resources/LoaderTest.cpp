@@ -11,10 +11,6 @@
 
 #include "core/EntranceDefine.h"
 #include "core/Util.h"
-#include "engine/content/AssetBundle.h"
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/object/Ref.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Font.h"
@@ -29,6 +25,10 @@
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/object/Ref.h"
 #include "resources/BundleRef.h"
 #include "resources/ObjectTemplateLoader.h"
 #include "resources/ResMgr.h"
@@ -36,7 +36,6 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/WorldFixture.h"
-
 
 using namespace kelm::engine;
 using kelm::core::EntranceDefine;
@@ -562,7 +561,8 @@ protected:
         Shader::Register("Spine/Skeleton");
         const std::string spine = ResMgr::GetBundleName(kHero);
         const std::string skeleton = R"({"skeleton": {"animations": {"idle": {}}}, "atlases": [{"name": "hero",
-            "material": {"$asset": [")" + spine + R"(", "material", "hero_mat"]}}]})";
+            "material": {"$asset": [")" +
+                                     spine + R"(", "material", "hero_mat"]}}]})";
         WriteFor(kHero, {{"material/hero_mat", ToBytes(R"({"shader": "Spine/Skeleton"})")},
                          {"skeleton/hero", ToBytes(skeleton)},
                          {"skeleton/bare", ToBytes(R"({"skeleton": {}})")}});
@@ -652,10 +652,9 @@ class ObjectTemplateLoaderTest : public LoaderTest {
 protected:
     ObjectTemplateLoaderTest() {
         std::filesystem::create_directories(folders.app / "Resources");
-        EXPECT_TRUE(WriteBundleFile(
-            folders.app / "Resources/resources", "resources", {},
-            {{"template/prefabs/coin.template",
-              ToBytes(R"({"root": {"name": "Coin", "transform": {"scale": [2, 2, 2]}}})")}}));
+        EXPECT_TRUE(WriteBundleFile(folders.app / "Resources/resources", "resources", {},
+                                    {{"template/prefabs/coin.template",
+                                      ToBytes(R"({"root": {"name": "Coin", "transform": {"scale": [2, 2, 2]}}})")}}));
         loader = Make("Loader")->AddComponent<ObjectTemplateLoader>();
     }
     ObjectTemplateLoader* loader = nullptr;

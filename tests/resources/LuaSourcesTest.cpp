@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
 #include <algorithm>
@@ -168,7 +169,7 @@ struct SchemaCase {
     const char* name;
     std::string prefix;
     std::vector<ZipEntry> entries;
-    std::optional<Bytes> want;  // pbFile after the load, from null
+    std::optional<Bytes> want;                        // pbFile after the load, from null
     std::pair<std::string, std::string> rename = {};  // applied to the archive's bytes
 };
 
@@ -220,8 +221,8 @@ struct DamageCase {
 
 TEST_F(LuaSourcesTest, ADamagedArchiveWarnsAndKeepsTheSchemaOfTheEntriesBeforeTheFault) {
     const std::string second = "the second entry's schema, long enough to deflate";
-    const Bytes good = MakeZip({{"Lua/gen/net/protocol.pb", ToBytes("kept")},
-                                {"Lua\\gen\\net\\protocol.pb", ToBytes(second)}});
+    const Bytes good =
+        MakeZip({{"Lua/gen/net/protocol.pb", ToBytes("kept")}, {"Lua\\gen\\net\\protocol.pb", ToBytes(second)}});
     const auto secondSize = static_cast<uint32_t>(second.size());
     const std::vector<DamageCase> cases = {
         {"no file", [](Bytes) { return std::optional<Bytes>(); }, Pb("old")},
@@ -282,8 +283,9 @@ TEST_F(LuaSourcesTest, AnEntryOverTheCapIsRefusedEvenWhenItInflatesThatFar) {
     Bytes atCap(ResMgr::kMaxLuaZipEntry, 0);
     atCap.front() = 'A';
     Bytes overCap(ResMgr::kMaxLuaZipEntry + 1, 0);
-    const std::string path = Put(folders.doc, "Lua/huge.zip",
-                                 MakeZip({{"Lua/gen/net/protocol.pb", atCap}, {"Lua\\gen\\net\\protocol.pb", overCap}}));
+    const std::string path =
+        Put(folders.doc, "Lua/huge.zip",
+            MakeZip({{"Lua/gen/net/protocol.pb", atCap}, {"Lua\\gen\\net\\protocol.pb", overCap}}));
     overCap = {};
     LogCapture log;
     ResMgr::loadLuaZip("", path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -23,10 +24,9 @@
 #include "engine/device/Application.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/java/folder/FolderAssetHelper.h"
-#include "support/RecordingJavaBridge.h"
-
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
+#include "support/RecordingJavaBridge.h"
 #include "support/TempDir.h"
 
 using kelm::core::EntranceDefine;
@@ -64,9 +64,12 @@ struct NameCase {
 
 std::string Expected(const NameCase& c) {
     switch (c.kind) {
-        case NameCase::Plain: return c.expected;
-        case NameCase::Digest: return Util::md5str(c.expected);
-        case NameCase::DynamicDigest: return "dynamicres/" + Util::md5str(c.expected);
+        case NameCase::Plain:
+            return c.expected;
+        case NameCase::Digest:
+            return Util::md5str(c.expected);
+        case NameCase::DynamicDigest:
+            return "dynamicres/" + Util::md5str(c.expected);
     }
     return "";
 }
@@ -143,11 +146,30 @@ std::string OracleBundleName(const std::string& path) {
 // Paths built to hit the edges: prefixes that almost match, empty segments, dots and
 // underscores in folders, the description marker anywhere, non-ASCII bytes.
 std::vector<std::string> GeneratedPaths(size_t count) {
-    const char* prefixes[] = {"UI/",           "ui",           "uI/x_",         "LDt/",           "ldt",
-                              "Atlas/",        "atlas.",       "DynamicRes/",   "DynamicRes/Atlas/", "dynamicres/SI/",
-                              "DynamicRes/si", "DynamicRes/Fbx/", "dynamicres/fbx", "dynamicres",   "DynamicResX/",
-                              "Effect/Battle2/", "effect/battle22/", "Templates/Battle/", "templates/battlex/",
-                              "Data/",         "Sound/",       "",              "/",              "Effect/"};
+    const char* prefixes[] = {"UI/",
+                              "ui",
+                              "uI/x_",
+                              "LDt/",
+                              "ldt",
+                              "Atlas/",
+                              "atlas.",
+                              "DynamicRes/",
+                              "DynamicRes/Atlas/",
+                              "dynamicres/SI/",
+                              "DynamicRes/si",
+                              "DynamicRes/Fbx/",
+                              "dynamicres/fbx",
+                              "dynamicres",
+                              "DynamicResX/",
+                              "Effect/Battle2/",
+                              "effect/battle22/",
+                              "Templates/Battle/",
+                              "templates/battlex/",
+                              "Data/",
+                              "Sound/",
+                              "",
+                              "/",
+                              "Effect/"};
     const char* pieces[] = {"a", "Hero", "_", ".", "_desc", "x.y", "Big_Red", "9", "", "\xE4\xB8\xAD", "-", "..", "Z"};
     const char* extensions[] = {"", ".png", ".txt", ".template", ".a.b", ".", "_desc.bytes"};
     std::mt19937 rng(20240611);
@@ -223,9 +245,8 @@ TEST(ResMgrStoreOffset, HashOffsetIsTheAbsoluteValueModuloTheLength) {
         size_t offset;
     };
     const Case cases[] = {
-        {INT32_MIN, 10, 0},      {INT32_MIN, 7, 0},  {123, 0, 0},           {-7, 5, 2},
-        {13, 5, 3},              {INT32_MAX, 10, 7}, {-INT32_MAX, 10, 7},   {-1, 1, 0},
-        {INT32_MIN + 1, 3, 1},
+        {INT32_MIN, 10, 0},  {INT32_MIN, 7, 0}, {123, 0, 0},           {-7, 5, 2}, {13, 5, 3}, {INT32_MAX, 10, 7},
+        {-INT32_MAX, 10, 7}, {-1, 1, 0},        {INT32_MIN + 1, 3, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::HashOffset(c.hash, c.length), c.offset) << c.hash << " " << c.length;
 }
@@ -319,16 +340,15 @@ TEST_P(ResMgrStoreLookupTest, BundleFilesAreFoundInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, ResMgrStoreLookupTest,
-    ::testing::Values(LookupCase{"CurFirst", true, true, true, false, "cur"},
-                      LookupCase{"DynamicBeforeApp", false, true, true, false, "dynamic"},
-                      LookupCase{"AppLast", false, false, true, false, "app"},
-                      LookupCase{"Nowhere", false, false, false, false, ""},
-                      LookupCase{"InnerOnlyIgnoresCur", true, false, true, true, "app"},
-                      LookupCase{"InnerOnlyIgnoresDynamic", false, true, true, true, "app"},
-                      LookupCase{"InnerOnlyWithoutApp", true, true, false, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, ResMgrStoreLookupTest,
+                         ::testing::Values(LookupCase{"CurFirst", true, true, true, false, "cur"},
+                                           LookupCase{"DynamicBeforeApp", false, true, true, false, "dynamic"},
+                                           LookupCase{"AppLast", false, false, true, false, "app"},
+                                           LookupCase{"Nowhere", false, false, false, false, ""},
+                                           LookupCase{"InnerOnlyIgnoresCur", true, false, true, true, "app"},
+                                           LookupCase{"InnerOnlyIgnoresDynamic", false, true, true, true, "app"},
+                                           LookupCase{"InnerOnlyWithoutApp", true, true, false, true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResMgrStoreTest, OnAndroidTheInAppBundleIsAskedOfTheJavaHelper) {
     Application::SetPlatform(RuntimePlatform::Android);

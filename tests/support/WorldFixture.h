@@ -6,8 +6,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
-#include "engine/device/Input.h"
 #include "engine/core/World.h"
+#include "engine/device/Input.h"
 
 namespace kelm::test {
 

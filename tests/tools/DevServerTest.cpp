@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebRequestPump.h"
 #include "kelm-devserver/CommandLine.h"
 #include "kelm-devserver/DevServer.h"
 #include "kelm-devserver/SocketScript.h"
-#include "engine/web/WebRequest.h"
-#include "engine/web/WebRequestPump.h"
 #include "net/ByteBuffer.h"
 #include "net/FrameAssembler.h"
 #include "net/Frames.h"
@@ -39,9 +39,7 @@ std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
 // A blocking loopback client whose every read is bounded by a deadline.
 class RawClient {
 public:
-    explicit RawClient(uint16_t port) : socket_(io_) {
-        socket_.connect({asio::ip::address_v4::loopback(), port});
-    }
+    explicit RawClient(uint16_t port) : socket_(io_) { socket_.connect({asio::ip::address_v4::loopback(), port}); }
 
     void Send(const Bytes& bytes) { asio::write(socket_, asio::buffer(bytes)); }
     void Send(const std::string& text) { asio::write(socket_, asio::buffer(text)); }
@@ -218,7 +216,8 @@ TEST_F(DevServerTest, EchoAnswersEachClientMessageWithOneFrame) {
         client.Send(Bytes(third.begin() + 3, third.end()));
 
         Received r = ReadFrames(client, 3);
-        ExpectMessages(r.messages, {{c.packetId, "Login", 7, "abc"}, {c.packetId, "Ping", -8, ""}, {c.packetId, "Last", 9, "z"}});
+        ExpectMessages(r.messages,
+                       {{c.packetId, "Login", 7, "abc"}, {c.packetId, "Ping", -8, ""}, {c.packetId, "Last", 9, "z"}});
         ASSERT_EQ(r.frames.size(), 3u);
         EXPECT_EQ(r.frames[0][0], c.gzip ? 1 : 0);
         if (!c.gzip) {
@@ -368,7 +367,8 @@ TEST_F(DevServerTest, DamagedFrameFaultsSendASoundFrameThenTheDamage) {
         std::vector<MessageRow> before = {};
     };
     const std::vector<Case> cases = {
-        {SocketFault::OversizedLength, [](const Bytes& d) { EXPECT_EQ(net::LoadInt32(d.data()), net::kMaxFrameLength + 1); }},
+        {SocketFault::OversizedLength,
+         [](const Bytes& d) { EXPECT_EQ(net::LoadInt32(d.data()), net::kMaxFrameLength + 1); }},
         {SocketFault::NegativeLength, [](const Bytes& d) { EXPECT_EQ(net::LoadInt32(d.data()), -1); }},
         {SocketFault::BadGzip,
          [](const Bytes& d) {
@@ -407,7 +407,8 @@ TEST_F(DevServerTest, DamagedFrameFaultsSendASoundFrameThenTheDamage) {
         net::FrameAssembler assembler;
         EXPECT_THROW(assembler.Append(got.data(), got.size(),
                                       [&](const uint8_t* f, size_t n) {
-                                          net::UnpackServerFrame(f, n, [&](net::Message&& m) { messages.push_back(std::move(m)); });
+                                          net::UnpackServerFrame(
+                                              f, n, [&](net::Message&& m) { messages.push_back(std::move(m)); });
                                       }),
                      net::FrameError);
         std::vector<MessageRow> want = {{lead.PacketId, lead.MsgName, lead.ReqId, S(lead.Data)}};
@@ -670,17 +671,18 @@ TEST_F(DevServerTest, APortInUseFailsTheStart) {
     DevServer second(o);
     std::string error;
     EXPECT_FALSE(second.Start(&error));
-    EXPECT_NE(error.find("cannot listen for socket on 127.0.0.1:" + std::to_string(first.SocketPort())), std::string::npos)
+    EXPECT_NE(error.find("cannot listen for socket on 127.0.0.1:" + std::to_string(first.SocketPort())),
+              std::string::npos)
         << error;
 }
 
 TEST(DevServerCommandLineTest, ParsesEveryOption) {
     test::TempDir dir;
     std::string error;
-    auto cl = tools::CommandLine::Parse({"--port", "4000", "--http-port", "4001", "--socket-mode", "misbehave:badgzip",
-                                         "--packet-id", "-3", "--gzip", "--piece-delay", "7", "--http-root", dir.path(),
-                                         "--http-fault", "stall:/Bundles/", "--seconds", "2.5"},
-                                        &error);
+    auto cl = tools::CommandLine::Parse(
+        {"--port", "4000", "--http-port", "4001", "--socket-mode", "misbehave:badgzip", "--packet-id", "-3", "--gzip",
+         "--piece-delay", "7", "--http-root", dir.path(), "--http-fault", "stall:/Bundles/", "--seconds", "2.5"},
+        &error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->options.socketPort, 4000);
     EXPECT_EQ(cl->options.httpPort, 4001);

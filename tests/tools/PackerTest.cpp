@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 #include "core/EntranceDefine.h"
 #include "engine/assets/Resources.h"
@@ -28,8 +28,9 @@ void WriteProject(const test::TempDir& dir) {
     dir.Write("BundleResources/LDt/Net/Network.txt", "return {}");
     dir.Write("BundleResources/Textures/Coin/coin.png", TinyPng(4, 2));
     dir.Write("Resources/LightMap/LightMapRecord.asset", R"({"class": "LightMapRecord", "fields": {}})");
-    dir.Write("BundleResources/Templates/InnerCity/Coin.template",
-              R"({"name": "Coin", "components": [{"class": "SpriteRenderer", "fields": {"sprite": {"$asset": "Textures/Coin/coin.png"}}}]})");
+    dir.Write(
+        "BundleResources/Templates/InnerCity/Coin.template",
+        R"({"name": "Coin", "components": [{"class": "SpriteRenderer", "fields": {"sprite": {"$asset": "Textures/Coin/coin.png"}}}]})");
     dir.Write("BundleResources/Data/Shop/shop.asset",
               R"({"class": "ShopData", "fields": {"coin": {"$asset": "templates/innercity/coin.template"}}})");
     dir.Write("BundleResources/Data/Shop/.hidden.txt", "skip me");
@@ -175,7 +176,10 @@ TEST(Packer, RefusesBrokenProjects) {
 
 TEST(Packer, ClosureIsOrderedAndSurvivesCycles) {
     std::map<std::string, std::vector<std::string>> direct = {
-        {"a", {"c", "b"}}, {"b", {"d"}}, {"c", {"a"}}, {"d", {"b"}},
+        {"a", {"c", "b"}},
+        {"b", {"d"}},
+        {"c", {"a"}},
+        {"d", {"b"}},
     };
     auto closure = tools::Packer::Closure(direct);
     EXPECT_EQ(closure["a"], (std::vector<std::string>{"b", "d", "c"}));

@@ -17,8 +17,8 @@
 
 namespace kelm::tools {
 
-using engine::Log;
 using asio::ip::tcp;
+using engine::Log;
 
 namespace {
 
@@ -86,7 +86,9 @@ void WriteSubMessage(net::ByteBuffer& out, size_t stated, std::string_view name,
 }
 
 // The S of a sound sub-message: request id, name count, name, body.
-constexpr size_t SubMessageLength(std::string_view name, std::string_view body) { return 4 + 2 + name.size() + body.size(); }
+constexpr size_t SubMessageLength(std::string_view name, std::string_view body) {
+    return 4 + 2 + name.size() + body.size();
+}
 
 bool WaitCount(const DevServer::State& s, std::chrono::milliseconds timeout, const std::function<bool()>& reached) {
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -127,8 +129,9 @@ std::optional<HttpFault> ParseHttpFault(std::string_view name) { return ValueOf(
 
 std::string HttpRequestRecord::Header(std::string_view name) const {
     auto same = [](std::string_view a, std::string_view b) {
-        return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                                       std::tolower(static_cast<unsigned char>(y)); });
+        return std::ranges::equal(a, b, [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
     };
     for (const auto& [n, v] : headers)
         if (same(n, name)) return v;
@@ -366,16 +369,16 @@ engine::Bytes DevServer::FaultBytes(SocketFault fault) {
             break;
         case SocketFault::SubMessageOverrun:
             damaged = SizedFrame(0, Written([](net::ByteBuffer& out) {
-                out.WriteInt(1);
-                WriteSubMessage(out, SubMessageLength("Overrun", "xx") + 100, "Overrun", "xx");
-            }));
+                                     out.WriteInt(1);
+                                     WriteSubMessage(out, SubMessageLength("Overrun", "xx") + 100, "Overrun", "xx");
+                                 }));
             break;
         case SocketFault::TrailingBytes:
             damaged = SizedFrame(0, Written([](net::ByteBuffer& out) {
-                out.WriteInt(1);
-                WriteSubMessage(out, SubMessageLength("Trailing", "ok"), "Trailing", "ok");
-                out.WriteRawBytes(std::array<uint8_t, 3>{0xaa, 0xbb, 0xcc});
-            }));
+                                     out.WriteInt(1);
+                                     WriteSubMessage(out, SubMessageLength("Trailing", "ok"), "Trailing", "ok");
+                                     out.WriteRawBytes(std::array<uint8_t, 3>{0xaa, 0xbb, 0xcc});
+                                 }));
             break;
         case SocketFault::SplitFrames:
         case SocketFault::ByteByByte:

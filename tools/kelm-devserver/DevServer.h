@@ -71,9 +71,9 @@ struct DevServerOptions {
     uint16_t httpPort = 0;
 
     SocketMode socketMode = SocketMode::Echo;
-    int32_t echoPacketId = 1;    // packet id of echo replies (echo, split and byte modes)
-    bool echoGzip = false;       // echo replies as gzip-flagged frames
-    std::string scriptFile;      // SocketMode::Script: the rules
+    int32_t echoPacketId = 1;                      // packet id of echo replies (echo, split and byte modes)
+    bool echoGzip = false;                         // echo replies as gzip-flagged frames
+    std::string scriptFile;                        // SocketMode::Script: the rules
     SocketFault fault = SocketFault::SplitFrames;  // SocketMode::Misbehave
     std::chrono::milliseconds pieceDelay{5};       // between the writes of a split frame
 

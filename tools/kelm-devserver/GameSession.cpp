@@ -89,7 +89,8 @@ void GameSession::Reply(const net::Message& request) {
             return;
         case SocketMode::Echo:
         case SocketMode::Misbehave:
-            SendFrame(net::EncodeServerFrame(o.echoPacketId, {{request.ReqId, request.MsgName, request.Data}}, o.echoGzip));
+            SendFrame(
+                net::EncodeServerFrame(o.echoPacketId, {{request.ReqId, request.MsgName, request.Data}}, o.echoGzip));
             return;
     }
 }
@@ -107,7 +108,8 @@ void GameSession::SendFrame(const engine::Bytes& frame) {
     cuts.push_back(frame.size());
     size_t from = 0;
     for (size_t to : cuts) {
-        out_.push_back({engine::Bytes(frame.begin() + from, frame.begin() + to), from ? o.pieceDelay : std::chrono::milliseconds{0}});
+        out_.push_back({engine::Bytes(frame.begin() + from, frame.begin() + to),
+                        from ? o.pieceDelay : std::chrono::milliseconds{0}});
         from = to;
     }
     WriteNext();

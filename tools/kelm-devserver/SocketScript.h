@@ -28,7 +28,7 @@
 namespace kelm::tools {
 
 struct ScriptSubMessage {
-    std::string name;           // "=": the client's name
+    std::string name;              // "=": the client's name
     std::optional<int32_t> reqId;  // nullopt: the client's request id
     bool echoBody = false;         // the client's body instead of `body`
     engine::Bytes body;

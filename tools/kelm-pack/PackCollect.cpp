@@ -1,7 +1,7 @@
 // Collect: walks the content project's asset folders and classifies each file.
 #include <algorithm>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,14 +33,14 @@ std::string Extension(const std::string& path) {
 
 std::optional<AssetKind> KindForPath(const std::string& path) {
     static const std::map<std::string, AssetKind> table = {
-        {".txt", AssetKind::Text},         {".bytes", AssetKind::Text},
-        {".json", AssetKind::Text},        {".lua", AssetKind::Text},
-        {".png", AssetKind::Texture},      {".jpg", AssetKind::Texture},
-        {".jpeg", AssetKind::Texture},     {".spriteatlas", AssetKind::Atlas},
-        {".ttf", AssetKind::Font},         {".otf", AssetKind::Font},
-        {".wav", AssetKind::Clip},         {".mat", AssetKind::Material},
-        {".asset", AssetKind::Data},       {".rendertexture", AssetKind::RenderTexture},
-        {".skel", AssetKind::Skeleton},    {".template", AssetKind::Template},
+        {".txt", AssetKind::Text},      {".bytes", AssetKind::Text},
+        {".json", AssetKind::Text},     {".lua", AssetKind::Text},
+        {".png", AssetKind::Texture},   {".jpg", AssetKind::Texture},
+        {".jpeg", AssetKind::Texture},  {".spriteatlas", AssetKind::Atlas},
+        {".ttf", AssetKind::Font},      {".otf", AssetKind::Font},
+        {".wav", AssetKind::Clip},      {".mat", AssetKind::Material},
+        {".asset", AssetKind::Data},    {".rendertexture", AssetKind::RenderTexture},
+        {".skel", AssetKind::Skeleton}, {".template", AssetKind::Template},
         {".scene", AssetKind::Scene},
     };
     auto it = table.find(Extension(path));

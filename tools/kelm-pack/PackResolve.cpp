@@ -1,13 +1,13 @@
 // Resolve: each asset becomes its bundle entries, asset references become
 // [bundle, kind, name], and the references give the bundles' dependencies.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/Texture2D.h"
 #include "kelm-pack/PackStages.h"
@@ -28,8 +28,10 @@ bool IsJsonKind(AssetKind k) {
         case AssetKind::RenderTexture:
         case AssetKind::Skeleton:
         case AssetKind::Template:
-        case AssetKind::Scene: return true;
-        default: return false;
+        case AssetKind::Scene:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -86,10 +88,7 @@ std::optional<Bytes> WholeImageSprite(const std::string& name, const Bytes& imag
         return std::nullopt;
     }
     const int w = probe.width(), h = probe.height();
-    nlohmann::json sprite = {{"texture", name},
-                             {"rect", {0, 0, w, h}},
-                             {"pivot", {0.5, 0.5}},
-                             {"pixelsPerUnit", 100}};
+    nlohmann::json sprite = {{"texture", name}, {"rect", {0, 0, w, h}}, {"pivot", {0.5, 0.5}}, {"pixelsPerUnit", 100}};
     std::string text = sprite.dump();
     return Bytes(text.begin(), text.end());
 }
@@ -163,9 +162,8 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
         }
         auto& list = builtin ? out.builtin : out.bundles[loc.bundle];
         if (!AddEntry(list, loc.bundle, loc.entry(), std::move(*bytes), loc.path, error)) return false;
-        if (sprite &&
-            !AddEntry(list, loc.bundle, engine::BundleEntryName(AssetKind::Sprite, loc.name), std::move(*sprite),
-                      loc.path, error))
+        if (sprite && !AddEntry(list, loc.bundle, engine::BundleEntryName(AssetKind::Sprite, loc.name),
+                                std::move(*sprite), loc.path, error))
             return false;
     }
     out.dependencies = Packer::Closure(direct);

@@ -1,5 +1,8 @@
 // Write: the app folder from the resolved bundles, with the manifest, the built-in
 // resources, the version files, the Lua network archive, the boot scenes and the code units.
+#include <nlohmann/json.hpp>
+#include <zip.h>
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -8,9 +11,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <zip.h>
 
 #include "core/Util.h"
 #include "engine/assets/Resources.h"

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "core/PathGuard.h"
-#include "kelm-pack/Packer.h"
 #include "core/Util.h"
 #include "engine/io/ByteStream.h"
 #include "hotupdate/VersionCode.h"
 #include "hotupdate/VersionFileInfo.h"
+#include "kelm-pack/Packer.h"
 
 namespace kelm::tools {
 
@@ -44,8 +44,8 @@ std::string VersionOf(const std::string& appDir) {
 
 }  // namespace
 
-bool VersionList::WriteForApp(const std::string& appDir, const std::vector<std::string>& onDemand,
-                              std::string* version, std::string* error) {
+bool VersionList::WriteForApp(const std::string& appDir, const std::vector<std::string>& onDemand, std::string* version,
+                              std::string* error) {
     const fs::path app(appDir);
     *version = VersionOf(appDir);
     if (!fs::exists(app / "version.txt") && !Write(app / "version.txt", Bytes{'1', '.', '0', '.', '0'}, error))
@@ -135,7 +135,9 @@ UpdateResult VersionList::BuildUpdate(const std::string& baseAppDir, const std::
     std::error_code ec;
     fs::copy_file(newBundles / (kListPrefix + r.version), out / "version_list", fs::copy_options::overwrite_existing,
                   ec);
-    if (!ec) fs::copy_file(fs::path(newAppDir) / "version.txt", out / "version.txt", fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::copy_file(fs::path(newAppDir) / "version.txt", out / "version.txt", fs::copy_options::overwrite_existing,
+                      ec);
     if (ec) {
         r.error = "cannot write the version files of the update: " + ec.message();
         return r;

@@ -22,8 +22,8 @@ class VersionList {
 public:
     // Writes "version.txt" ("1.0.0" when the folder has none) and the version list of
     // every file below "Bundles/" but version lists. *version receives the version text.
-    static bool WriteForApp(const std::string& appDir, const std::vector<std::string>& onDemand,
-                            std::string* version, std::string* error);
+    static bool WriteForApp(const std::string& appDir, const std::vector<std::string>& onDemand, std::string* version,
+                            std::string* error);
     // The lines of an app folder's own version list.
     static bool Read(const std::string& appDir, std::vector<hotupdate::SingleFileInfo>* lines, std::string* error);
 

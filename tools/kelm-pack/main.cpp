@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
                 rc = 1;
                 continue;
             }
-            std::printf("%s\tbundle=%s\tasset=%s\tentry=%s\n", args[i].c_str(), loc->bundle.c_str(),
-                        loc->name.c_str(), loc->entry().c_str());
+            std::printf("%s\tbundle=%s\tasset=%s\tentry=%s\n", args[i].c_str(), loc->bundle.c_str(), loc->name.c_str(),
+                        loc->entry().c_str());
         }
         return rc;
     }

@@ -16,15 +16,15 @@ int gEntries = 0;
 
 void Entry() {
     ++gEntries;
-    const std::string line = "demo hot unit: HotScriptEntry.Entry run " + std::to_string(gEntries) +
-                             ", unit version " + std::to_string(KELM_DEMO_UNIT_VERSION);
+    const std::string line = "demo hot unit: HotScriptEntry.Entry run " + std::to_string(gEntries) + ", unit version " +
+                             std::to_string(KELM_DEMO_UNIT_VERSION);
     gHost->log(KELM_LOG_INFO, line.c_str());
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int kelm_register_unit(const KelmHostApi* host,
-                                                                          KelmUnitRegistrar* out) {
+                                                                         KelmUnitRegistrar* out) {
     if (!host || !out || host->version != KELM_HOST_API_VERSION) return 1;
     gHost = host;
     return out->addStatic(out->context, "HotScriptEntry", "Entry", &Entry);

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
 #include "engine/assets/DataAsset.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace kelm::engine;
 using kelm::test::LogCapture;
@@ -96,9 +96,8 @@ TEST_F(AssetsResolver, MalformedReferencesAreWarnings) {
 }
 
 TEST_F(AssetsResolver, AThrowingResolverIsAnError) {
-    SetAssetResolver([](const std::string&, AssetKind, const std::string&) -> Asset* {
-        throw std::runtime_error("disk on fire");
-    });
+    SetAssetResolver(
+        [](const std::string&, AssetKind, const std::string&) -> Asset* { throw std::runtime_error("disk on fire"); });
     LogCapture cap;
     EXPECT_EQ(ResolveAsset("b", AssetKind::Texture, "t"), nullptr);
     EXPECT_EQ(cap.Count(LogLevel::Error, "disk on fire"), 1u);

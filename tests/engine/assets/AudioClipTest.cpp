@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace kelm::engine;
 using kelm::test::LogCapture;
@@ -17,7 +17,9 @@ using kelm::test::LogCapture;
 namespace {
 
 void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void Put32(Bytes& b, uint32_t v) {
+    b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+}
 void Tag(Bytes& b, const char* t) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
 }
@@ -150,9 +152,9 @@ TEST(AssetsAudioClip, ClipEntriesAndClipsMadeInCode) {
     const std::string path = dir / "sfx.bundle";
     Bytes bad = Wav{}.Build();
     bad.resize(40);
-    ASSERT_TRUE(WriteBundleFile(path, "sfx", {},
-                                {{"clip/coin", Wav{.channels = 1, .rate = 8000, .dataBytes = 8000}.Build()},
-                                 {"clip/cut", bad}}));
+    ASSERT_TRUE(WriteBundleFile(
+        path, "sfx", {},
+        {{"clip/coin", Wav{.channels = 1, .rate = 8000, .dataBytes = 8000}.Build()}, {"clip/cut", bad}}));
     AssetBundle* b = AssetBundle::LoadFromFile(path);
     ASSERT_NE(b, nullptr);
     auto* coin = b->LoadAsset<AudioClip>(AssetKind::Clip, "coin");

@@ -4,14 +4,14 @@
 #include <tuple>
 #include <vector>
 
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace kelm::engine;
 using kelm::test::LogCapture;

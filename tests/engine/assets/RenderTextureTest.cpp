@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/RenderTexture.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace kelm::engine;
 using kelm::test::LogCapture;
@@ -36,9 +36,7 @@ TEST(AssetsRenderTexture, CreateAllocatesAndReleaseFrees) {
 }
 
 TEST(AssetsRenderTexture, CreateRefusesBadSizes) {
-    const struct {
-        int w, h, depth;
-    } cases[] = {{0, 4, 0}, {4, -4, 0}, {16385, 1, 0}, {8192, 8192, 0}, {4, 4, 8}};
+    const struct { int w, h, depth; } cases[] = {{0, 4, 0}, {4, -4, 0}, {16385, 1, 0}, {8192, 8192, 0}, {4, 4, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " depth " + std::to_string(c.depth));
         RenderTexture rt(c.w, c.h, c.depth);

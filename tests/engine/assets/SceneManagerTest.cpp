@@ -1,11 +1,10 @@
-#include "engine/assets/SceneManager.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "support/LogCapture.h"
@@ -26,7 +25,9 @@ std::vector<std::string> RootNames(const World& w) {
 class SceneManagerTest : public kelm::test::WorldTest {
 protected:
     SceneManagerTest() { Make("Old"); }
-    void WriteScene(const std::string& name, const std::string& json) { folders.app.Write("Scenes/" + name + ".scene", json); }
+    void WriteScene(const std::string& name, const std::string& json) {
+        folders.app.Write("Scenes/" + name + ".scene", json);
+    }
 
     kelm::test::StoreFolders folders;
 };
@@ -86,17 +87,17 @@ TEST_P(SceneManagerBadLoad, FailsWithErrorAndKeepsScene) {
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "good");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneManagerBadLoad,
-    ::testing::Values(BadLoad{"Missing", "nowhere", nullptr, "not found"},
-                      BadLoad{"NotJson", "broken", "{roots: [", "does not parse"},
-                      BadLoad{"NotAScene", "plain", R"({"root": {}})", "does not parse"},
-                      BadLoad{"BadNode", "badnode", R"({"roots": [{"name": []}]})", "does not parse"},
-                      BadLoad{"EmptyName", "", nullptr, "bad scene name"},
-                      BadLoad{"ParentFolder", "..", nullptr, "bad scene name"},
-                      BadLoad{"WithFolder", "sub/level", nullptr, "bad scene name"},
-                      BadLoad{"Backslash", "sub\\level", nullptr, "bad scene name"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, SceneManagerBadLoad,
+                         ::testing::Values(BadLoad{"Missing", "nowhere", nullptr, "not found"},
+                                           BadLoad{"NotJson", "broken", "{roots: [", "does not parse"},
+                                           BadLoad{"NotAScene", "plain", R"({"root": {}})", "does not parse"},
+                                           BadLoad{"BadNode", "badnode", R"({"roots": [{"name": []}]})",
+                                                   "does not parse"},
+                                           BadLoad{"EmptyName", "", nullptr, "bad scene name"},
+                                           BadLoad{"ParentFolder", "..", nullptr, "bad scene name"},
+                                           BadLoad{"WithFolder", "sub/level", nullptr, "bad scene name"},
+                                           BadLoad{"Backslash", "sub\\level", nullptr, "bad scene name"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SceneManagerTest, AsyncDoneOnlyAfterSceneLanded) {
     WriteScene("level1", kLevel);

@@ -1,5 +1,3 @@
-#include "engine/assets/SceneAsset.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/SceneAsset.h"
+#include "engine/assets/SerializedField.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/assets/SerializedField.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/SkeletonAnimation.h"
 #include "engine/assets/SkeletonData.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/WorldFixture.h"
 
 using namespace kelm::engine;
@@ -30,21 +30,21 @@ protected:
                                     {{"material/hero_body", ToBytes(R"({"shader": "Spine/Skeleton"})")},
                                      {"material/hero_fx", ToBytes(R"({"shader": "Spine/Skeleton"})")}}));
         const std::string skelPath = dir / "skel.bundle";
-        ASSERT_TRUE(WriteBundleFile(
-            skelPath, "skel", {},
-            {{"skeleton/hero", ToBytes(R"({"skeleton": {"bones": [{"name": "root"}],
+        ASSERT_TRUE(
+            WriteBundleFile(skelPath, "skel", {},
+                            {{"skeleton/hero", ToBytes(R"({"skeleton": {"bones": [{"name": "root"}],
                                           "animations": {"run": {}, "idle": {}}},
                                           "atlases": [
                                             {"name": "body", "material": {"$asset": ["mats", "material", "hero_body"]}},
                                             {"name": "fx", "material": {"$asset": ["mats", "material", "hero_fx"]}}],
                                           "scale": 0.01})")},
-             {"skeleton/slime", ToBytes(R"({"skeleton": {"animations": {"bounce": {}}}})")},
-             {"skeleton/lost", ToBytes(R"({"skeleton": {}, "atlases": [
+                             {"skeleton/slime", ToBytes(R"({"skeleton": {"animations": {"bounce": {}}}})")},
+                             {"skeleton/lost", ToBytes(R"({"skeleton": {}, "atlases": [
                                           {"name": "a", "material": {"$asset": ["mats", "material", "nope"]}}]})")},
-             {"skeleton/noskel", ToBytes(R"({"atlases": []})")},
-             {"skeleton/badscale", ToBytes(R"({"skeleton": {}, "scale": 0})")},
-             {"skeleton/nomaterial", ToBytes(R"({"skeleton": {}, "atlases": [{"name": "a"}]})")},
-             {"skeleton/atlasname", ToBytes(R"({"skeleton": {}, "atlases": [{"material": null}]})")}}));
+                             {"skeleton/noskel", ToBytes(R"({"atlases": []})")},
+                             {"skeleton/badscale", ToBytes(R"({"skeleton": {}, "scale": 0})")},
+                             {"skeleton/nomaterial", ToBytes(R"({"skeleton": {}, "atlases": [{"name": "a"}]})")},
+                             {"skeleton/atlasname", ToBytes(R"({"skeleton": {}, "atlases": [{"material": null}]})")}}));
         ASSERT_NE(AssetBundle::LoadFromFile(matPath), nullptr);
         skel = AssetBundle::LoadFromFile(skelPath);
         ASSERT_NE(skel, nullptr);

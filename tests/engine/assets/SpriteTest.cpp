@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/SpriteAtlasManager.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace kelm::engine;
 using kelm::test::LogCapture;
@@ -154,9 +154,8 @@ TEST(AssetsAtlasManager, EveryRegistrationIsCalledOncePerRequest) {
     SpriteAtlasManager::AddAtlasRequested(handler);
     SpriteAtlasManager::AddAtlasRequested(
         [](const std::string&, const SpriteAtlasManager::AtlasCallback&) { throw std::runtime_error("boom"); });
-    SpriteAtlasManager::AddAtlasRequested([&](const std::string& name, const SpriteAtlasManager::AtlasCallback&) {
-        calls.push_back("last:" + name);
-    });
+    SpriteAtlasManager::AddAtlasRequested(
+        [&](const std::string& name, const SpriteAtlasManager::AtlasCallback&) { calls.push_back("last:" + name); });
 
     LogCapture cap;
     EXPECT_EQ(SpriteAtlasManager::RequestAtlas("icons"), 4);

@@ -1,5 +1,3 @@
-#include "engine/assets/TemplateAsset.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/SerializedField.h"
+#include "engine/assets/TemplateAsset.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/assets/SerializedField.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
@@ -289,7 +288,8 @@ class TemplateWarningTest : public TemplateTest, public ::testing::WithParamInte
 TEST_P(TemplateWarningTest, WarnsAndStillBuilds) {
     const WarningCase& c = GetParam();
     auto t = Parse(std::string(R"({"root": {"id": 1, "name": "R", "children": [{"id": 5, "name": "Kid"}],
-        "components": )") + c.components + "}}");
+        "components": )") +
+                   c.components + "}}");
     ASSERT_NE(t, nullptr);
     LogCapture cap;
     GameObject* go = t->Instantiate();
@@ -309,35 +309,36 @@ TEST_P(TemplateWarningTest, WarnsAndStillBuilds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateWarningTest,
-    ::testing::Values(
-        WarningCase{"UnknownClass", R"([{"class": "NoSuchThing"}, {"class": "TplFields"}])",
-                    "unknown component class NoSuchThing on 'R'"},
-        WarningCase{"UnknownField", R"([{"class": "TplFields", "fields": {"sped": 1}}])",
-                    "unknown field sped on TplFields"},
-        WarningCase{"WrongType", R"([{"class": "TplFields", "fields": {"speed": "fast"}}])",
-                    "field speed on TplFields: expected a number"},
-        WarningCase{"IntegerWanted", R"([{"class": "TplFields", "fields": {"count": 1.5}}])",
-                    "field count on TplFields: expected an integer"},
-        WarningCase{"IntegerTooBig", R"([{"class": "TplFields", "fields": {"count": 3000000000}}])",
-                    "the integer 3000000000 is out of range"},
-        WarningCase{"IntegerTooSmall", R"([{"class": "TplFields", "fields": {"count": -3000000000}}])",
-                    "the integer -3000000000 is out of range"},
-        WarningCase{"ShortVector", R"([{"class": "TplFields", "fields": {"v3": [1, 2]}}])",
-                    "field v3 on TplFields: expected [x, y, z]"},
-        WarningCase{"DanglingRef", R"([{"class": "TplFields", "fields": {"target": {"$ref": 99}}}])",
-                    "no node or component with id 99"},
-        WarningCase{"RefToNodeWithoutComponent", R"([{"class": "TplFields", "fields": {"buddy": {"$ref": 5}}}])",
-                    "the referenced object 'Kid' has no TplFields"},
-        WarningCase{"RefMalformed", R"([{"class": "TplFields", "fields": {"target": {"$ref": "5"}}}])",
-                    "expected a reference"},
-        WarningCase{"AssetMalformed", R"([{"class": "TplFields", "fields": {"text": {"$asset": ["a", "b"]}}}])",
-                    "expected an asset reference"},
-        WarningCase{"AssetKindUnknown",
-                    R"([{"class": "TplFields", "fields": {"text": {"$asset": ["a", "potion", "x"]}}}])",
-                    "unknown asset kind 'potion'"},
-        WarningCase{"DisablingAPlainComponent", R"([{"class": "TplPlain", "enabled": false}])",
-                    "TplPlain on 'R' is not a Behaviour"},
-        WarningCase{"TransformListed", R"([{"class": "Transform"}])", "lists a Transform component"}),
+    ::testing::Values(WarningCase{"UnknownClass", R"([{"class": "NoSuchThing"}, {"class": "TplFields"}])",
+                                  "unknown component class NoSuchThing on 'R'"},
+                      WarningCase{"UnknownField", R"([{"class": "TplFields", "fields": {"sped": 1}}])",
+                                  "unknown field sped on TplFields"},
+                      WarningCase{"WrongType", R"([{"class": "TplFields", "fields": {"speed": "fast"}}])",
+                                  "field speed on TplFields: expected a number"},
+                      WarningCase{"IntegerWanted", R"([{"class": "TplFields", "fields": {"count": 1.5}}])",
+                                  "field count on TplFields: expected an integer"},
+                      WarningCase{"IntegerTooBig", R"([{"class": "TplFields", "fields": {"count": 3000000000}}])",
+                                  "the integer 3000000000 is out of range"},
+                      WarningCase{"IntegerTooSmall", R"([{"class": "TplFields", "fields": {"count": -3000000000}}])",
+                                  "the integer -3000000000 is out of range"},
+                      WarningCase{"ShortVector", R"([{"class": "TplFields", "fields": {"v3": [1, 2]}}])",
+                                  "field v3 on TplFields: expected [x, y, z]"},
+                      WarningCase{"DanglingRef", R"([{"class": "TplFields", "fields": {"target": {"$ref": 99}}}])",
+                                  "no node or component with id 99"},
+                      WarningCase{"RefToNodeWithoutComponent",
+                                  R"([{"class": "TplFields", "fields": {"buddy": {"$ref": 5}}}])",
+                                  "the referenced object 'Kid' has no TplFields"},
+                      WarningCase{"RefMalformed", R"([{"class": "TplFields", "fields": {"target": {"$ref": "5"}}}])",
+                                  "expected a reference"},
+                      WarningCase{"AssetMalformed",
+                                  R"([{"class": "TplFields", "fields": {"text": {"$asset": ["a", "b"]}}}])",
+                                  "expected an asset reference"},
+                      WarningCase{"AssetKindUnknown",
+                                  R"([{"class": "TplFields", "fields": {"text": {"$asset": ["a", "potion", "x"]}}}])",
+                                  "unknown asset kind 'potion'"},
+                      WarningCase{"DisablingAPlainComponent", R"([{"class": "TplPlain", "enabled": false}])",
+                                  "TplPlain on 'R' is not a Behaviour"},
+                      WarningCase{"TransformListed", R"([{"class": "Transform"}])", "lists a Transform component"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplateTest, RefToUncreatedComponentNamesIt) {
@@ -416,7 +417,10 @@ TEST_F(TemplateTest, PlacementIsInPlaceWhenAwakeRuns) {
         {"parent, world values kept", Instantiate(*t, parent, true), parent, {1, 0, 0}, {1, 1, 1}},
         {"position and rotation", Instantiate(*t, Vector3(0, 5, 0), yaw), nullptr, {0, 5, 0}, {2, 2, 2}},
         {"position, rotation, parent", Instantiate(*t, Vector3(0, 5, 0), yaw, parent), parent, {0, 5, 0}, {2, 2, 2}},
-        {"position, rotation, scale", Instantiate(*t, Vector3(0, 5, 0), yaw, Vector3(3, 3, 3)), nullptr, {0, 5, 0},
+        {"position, rotation, scale",
+         Instantiate(*t, Vector3(0, 5, 0), yaw, Vector3(3, 3, 3)),
+         nullptr,
+         {0, 5, 0},
          {3, 3, 3}},
     };
     for (const Case& c : cases) {
@@ -545,9 +549,9 @@ TEST_F(TemplateTest, LimitsThemselvesAreAccepted) {
 TEST_F(TemplateTest, MalformedEntryFailsToLoadFromItsBundle) {
     TempDir dir;
     const std::string bad = R"({"root": {"layer": "x"}})";
-    ASSERT_TRUE(WriteBundleFile(dir / "b.ab", "b", {},
-                                {{"template/bad.template", Bytes(bad.begin(), bad.end())},
-                                 {"template/broken.template", Bytes{'{'}}}));
+    ASSERT_TRUE(WriteBundleFile(
+        dir / "b.ab", "b", {},
+        {{"template/bad.template", Bytes(bad.begin(), bad.end())}, {"template/broken.template", Bytes{'{'}}}));
     AssetBundle* b = AssetBundle::LoadFromFile(dir / "b.ab");
     ASSERT_NE(b, nullptr);
     LogCapture cap;

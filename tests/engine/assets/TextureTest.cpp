@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "support/TestImages.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace kelm::engine;
 using kelm::test::EncodeJpeg;
@@ -181,9 +181,9 @@ TEST(AssetsTexture, ReadsOutsideFollowTheWrapMode) {
         int x;
         int expected;
     } cases[] = {
-        {TextureWrapMode::Repeat, 4, 0},  {TextureWrapMode::Repeat, -1, 3}, {TextureWrapMode::Repeat, 9, 1},
-        {TextureWrapMode::Clamp, 7, 3},   {TextureWrapMode::Clamp, -5, 0},  {TextureWrapMode::Mirror, 4, 3},
-        {TextureWrapMode::Mirror, 5, 2},  {TextureWrapMode::Mirror, -1, 0}, {TextureWrapMode::Mirror, -2, 1},
+        {TextureWrapMode::Repeat, 4, 0}, {TextureWrapMode::Repeat, -1, 3}, {TextureWrapMode::Repeat, 9, 1},
+        {TextureWrapMode::Clamp, 7, 3},  {TextureWrapMode::Clamp, -5, 0},  {TextureWrapMode::Mirror, 4, 3},
+        {TextureWrapMode::Mirror, 5, 2}, {TextureWrapMode::Mirror, -1, 0}, {TextureWrapMode::Mirror, -2, 1},
         {TextureWrapMode::Mirror, 8, 0},
     };
     for (const auto& c : cases) {
@@ -214,8 +214,8 @@ TEST(AssetsTexture, ApplyBoxFiltersEveryLevel) {
     Texture2D tex(4, 2, TextureFormat::RGBA32, true);
     ASSERT_EQ(tex.mipmapCount(), 3);
     const std::vector<Color32> level0 = {
-        {0, 0, 0, 255},   {40, 0, 0, 255},  {100, 8, 0, 255}, {200, 8, 0, 255},  // row 0
-        {82, 0, 0, 255},  {120, 0, 0, 255}, {100, 0, 4, 255}, {0, 0, 4, 255},    // row 1
+        {0, 0, 0, 255},  {40, 0, 0, 255},  {100, 8, 0, 255}, {200, 8, 0, 255},  // row 0
+        {82, 0, 0, 255}, {120, 0, 0, 255}, {100, 0, 4, 255}, {0, 0, 4, 255},    // row 1
     };
     ASSERT_TRUE(tex.SetPixels32(level0));
     tex.Apply(false);

@@ -1,11 +1,10 @@
-#include "engine/codeunits/CodeUnits.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/codeunits/CodeUnits.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -109,8 +108,8 @@ TEST_F(CodeUnitsTest, MissingPiecesFailWithErrorLog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        bool ok = c.arg ? CodeUnits::Invoke(c.unit, c.type, c.method, *c.arg)
-                        : CodeUnits::Invoke(c.unit, c.type, c.method);
+        bool ok =
+            c.arg ? CodeUnits::Invoke(c.unit, c.type, c.method, *c.arg) : CodeUnits::Invoke(c.unit, c.type, c.method);
         EXPECT_FALSE(ok);
         EXPECT_EQ(log.Count(LogLevel::Error, c.fragment), 1u);
     }
@@ -230,7 +229,10 @@ TEST_F(CodeUnitsTest, BadLibrariesLoadNothing) {
         {"empty", "BadEmpty", Bytes{}, "no bytes"},
         {"null bytes", "BadZeros", Bytes(4096, 0), "not a shared library"},
         {"garbage", "BadGarbage", Of("MZ\x90\x00 definitely not an object file"), "not a shared library"},
-        {"elf magic only", "BadMagic", Of("\x7f" "ELF"), "malformed shared library"},
+        {"elf magic only", "BadMagic",
+         Of("\x7f"
+            "ELF"),
+         "malformed shared library"},
         {"truncated elf", "BadTruncated", truncatedElf, "malformed shared library"},
         {"elf header then garbage", "BadBody", elfThenGarbage, "malformed shared library"},
         {"no registration", "BadNoEntry", ReadFile(KELM_TEST_HOTUNIT_NOENTRY), "does not export kelm_register_unit"},

@@ -1,6 +1,5 @@
-#include "engine/content/AssetBundle.h"
-
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/AssetBundle.h"
 #include "engine/core/Component.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

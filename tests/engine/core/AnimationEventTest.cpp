@@ -45,8 +45,8 @@ using Strings = std::vector<std::string>;
 
 TEST_F(AnimationEventTest, FireOnceInTimeOrder) {
     // Listed out of order; the first frame reaches time 0 and 0.1.
-    ASSERT_TRUE(anim->Play(Clip({{0.5f, "OnStep", "half"}, {0.0f, "OnStep", "start"}, {0.1f, "OnStep", "early"},
-                                 {0.55f, "OnStep", "half2"}})));
+    ASSERT_TRUE(anim->Play(Clip(
+        {{0.5f, "OnStep", "half"}, {0.0f, "OnStep", "start"}, {0.1f, "OnStep", "early"}, {0.55f, "OnStep", "half2"}})));
     struct Frame {
         double dt;
         Strings expected;

@@ -59,7 +59,10 @@ TEST_F(InputTest, EventsShowOnlyAtBeginFrameAndStayFixedDuringTheFrame) {
 TEST_F(InputTest, KeyDownHeldUpAcrossFrames) {
     const KeyCase cases[] = {
         {"press and release",
-         {{{true}, true, true, false}, {{}, false, true, false}, {{false}, false, false, true}, {{}, false, false, false}}},
+         {{{true}, true, true, false},
+          {{}, false, true, false},
+          {{false}, false, false, true},
+          {{}, false, false, false}}},
         {"down and up in one frame keeps both",
          {{{true, false}, true, true, false}, {{}, false, false, true}, {{}, false, false, false}}},
         {"repeat while held is no new down", {{{true}, true, true, false}, {{true, true}, false, true, false}}},

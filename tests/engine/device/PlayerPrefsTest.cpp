@@ -120,14 +120,8 @@ TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAll) {
 
 TEST_F(PlayerPrefsTest, KeysAndValuesAreStoredLiterally) {
     const std::string keys[] = {
-        "it's",
-        "\"quoted\"",
-        "x'); DROP TABLE prefs; --",
-        "' OR '1'='1",
-        "%_*?",
-        "",
-        std::string("nul\0inside", 10),
-        "ключ 鍵 🎮",
+        "it's", "\"quoted\"", "x'); DROP TABLE prefs; --",    "' OR '1'='1",
+        "%_*?", "",           std::string("nul\0inside", 10), "ключ 鍵 🎮",
     };
     PlayerPrefs::SetString("witness", "still here");
     for (size_t i = 0; i < std::size(keys); ++i) PlayerPrefs::SetString(keys[i], keys[i] + "#" + std::to_string(i));

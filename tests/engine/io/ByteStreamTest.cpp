@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,8 +63,8 @@ TEST(ByteStreamMemory, SeekOrigins) {
         SeekOrigin origin;
         int64_t want;
     } cases[] = {
-        {3, 2, SeekOrigin::Begin, 2},   {3, -1, SeekOrigin::Current, 2}, {3, -4, SeekOrigin::End, 6},
-        {3, 5, SeekOrigin::End, 15},    {3, -3, SeekOrigin::Current, 0}, {0, 0, SeekOrigin::End, 10},
+        {3, 2, SeekOrigin::Begin, 2}, {3, -1, SeekOrigin::Current, 2}, {3, -4, SeekOrigin::End, 6},
+        {3, 5, SeekOrigin::End, 15},  {3, -3, SeekOrigin::Current, 0}, {0, 0, SeekOrigin::End, 10},
     };
     for (const auto& c : cases) {
         MemoryStream s(Bytes(10, 0));

@@ -1,15 +1,13 @@
-#include "engine/java/JavaBridge.h"
-#include "engine/java/folder/FolderAssetHelper.h"
-#include "support/RecordingJavaBridge.h"
-
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/device/Application.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/java/folder/FolderAssetHelper.h"
 #include "support/LogCapture.h"
+#include "support/RecordingJavaBridge.h"
 #include "support/TempDir.h"
 
 using namespace kelm::engine;

@@ -1,8 +1,6 @@
 // The export conventions scripts rely on, checked from the Lua side.
 #include <gtest/gtest.h>
 
-#include "LuaTestHelpers.h"
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LuaTestHelpers.h"
 #include "engine/lua/LuaClass.h"
 #include "support/LogCapture.h"
 
@@ -85,15 +84,17 @@ protected:
                 "Count", [] { return Account::count; }, [](int c) { Account::count = c; })
             .StaticProperty("Version", [] { return 3; })
             .StaticField("Label", &Account::label)
-            .Static("Transfer", [](Account& from, Account& to, int n) {
-                from.balance -= n;
-                to.balance += n;
-            })
+            .Static("Transfer",
+                    [](Account& from, Account& to, int n) {
+                        from.balance -= n;
+                        to.balance += n;
+                    })
             // out values come back as extra results
-            .Static("DivMod", [](int a, int b) {
-                if (b == 0) return std::tuple(false, 0, 0);
-                return std::tuple(true, a / b, a % b);
-            })
+            .Static("DivMod",
+                    [](int a, int b) {
+                        if (b == 0) return std::tuple(false, 0, 0);
+                        return std::tuple(true, a / b, a % b);
+                    })
             .Static("Pick", [](int) { return std::string("int"); })
             .Static("Pick", [](double) { return std::string("double"); })
             .Static("Pick", [](const std::string&) { return std::string("string"); })
@@ -108,41 +109,48 @@ protected:
             .Static("EchoBytes", [](const Bytes& b) { return b; })
             .Static("ViewSize", [](std::string_view s) { return s.size(); })
             .Static("OptionalBytes", [](const Bytes* b) { return b ? static_cast<int>(b->size()) : -1; })
-            .Static("Sum", [](const std::vector<int>& v) {
-                int s = 0;
-                for (int x : v) s += x;
-                return s;
-            })
-            .Static("Reverse", [](std::vector<std::string> v) { return std::vector<std::string>(v.rbegin(), v.rend()); })
-            .Static("Total", [](const std::map<std::string, int>& m) {
-                int s = 0;
-                for (const auto& [k, v] : m) s += v;
-                return s;
-            })
-            .Static("Squares", [](int n) {
-                std::map<std::string, int> m;
-                for (int i = 1; i <= n; ++i) m["k" + std::to_string(i)] = i * i;
-                return m;
-            })
+            .Static("Sum",
+                    [](const std::vector<int>& v) {
+                        int s = 0;
+                        for (int x : v) s += x;
+                        return s;
+                    })
+            .Static("Reverse",
+                    [](std::vector<std::string> v) { return std::vector<std::string>(v.rbegin(), v.rend()); })
+            .Static("Total",
+                    [](const std::map<std::string, int>& m) {
+                        int s = 0;
+                        for (const auto& [k, v] : m) s += v;
+                        return s;
+                    })
+            .Static("Squares",
+                    [](int n) {
+                        std::map<std::string, int> m;
+                        for (int i = 1; i <= n; ++i) m["k" + std::to_string(i)] = i * i;
+                        return m;
+                    })
             .Static("Greet", [](std::optional<std::string> name) { return "hi " + name.value_or("you"); })
             .Static("Maybe", [](bool some) { return some ? std::optional<int>(5) : std::nullopt; })
             .Static("ModeOf", [](Mode m) { return static_cast<int>(m); })
             .Static("Apply", [](const std::function<int(int)>& f, int x) { return f(x); })
             .Static("Keep", [](std::function<int(int)> f) { g_kept = std::move(f); })
-            .Static("Boom", [](const std::string& what) -> int {
-                Tracker t;
-                std::string heap(200, 'x');
-                throw std::runtime_error(what);
-            })
-            .Static("BoomOther", []() -> int {
-                Tracker t;
-                throw 42;
-            })
-            .Static("CallBack", [](const LuaRef& fn) {
-                Tracker t;
-                std::vector<std::string> heap(10, std::string(100, 'y'));
-                return fn.Call<int>(7);
-            })
+            .Static("Boom",
+                    [](const std::string& what) -> int {
+                        Tracker t;
+                        std::string heap(200, 'x');
+                        throw std::runtime_error(what);
+                    })
+            .Static("BoomOther",
+                    []() -> int {
+                        Tracker t;
+                        throw 42;
+                    })
+            .Static("CallBack",
+                    [](const LuaRef& fn) {
+                        Tracker t;
+                        std::vector<std::string> heap(10, std::string(100, 'y'));
+                        return fn.Call<int>(7);
+                    })
             .Static("Unexported", [] { return NotExported{}; })
             .StaticProperty("Store", [] { return LuaMapView(g_store); });
 
@@ -287,8 +295,9 @@ TEST_F(LuaClassTest, ListsMapsOptionalsAndEnumsCross) {
     EXPECT_TRUE(One("return Account.Maybe(false) == nil and Account.Maybe(true) == 5").AsBool());
     EXPECT_EQ(One("return Account.ModeOf(Mode.Auto)").AsInteger(), 7);
 
-    EXPECT_NE(ErrorOf("Account.Sum({1, 'x'})").find("bad argument #1 to 'Sum' (element 2: number expected, got string)"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf("Account.Sum({1, 'x'})").find("bad argument #1 to 'Sum' (element 2: number expected, got string)"),
+        std::string::npos);
     EXPECT_NE(ErrorOf("Account.Total({x = 1, y = {}})").find("field 'y': number expected, got table"),
               std::string::npos);
     EXPECT_NE(ErrorOf("Account.Total({[true] = 1})").find("key: string expected, got boolean"), std::string::npos);
@@ -305,7 +314,8 @@ TEST_F(LuaClassTest, BaseMembersReachDerivedInstances) {
     EXPECT_EQ(One("local s, a = Savings(), Account(10); Account.Transfer(a, s, 4); return s.Balance").AsInteger(), 4);
     EXPECT_EQ(One("return Savings.Count").AsInteger(), 0);
     EXPECT_EQ(One("return Savings.DivMod(9, 4)").AsBool(), true);
-    EXPECT_NE(ErrorOf("local f = Savings().Describe; f(Account())").find("bad self to 'Describe' (Savings expected, got Account)"),
+    EXPECT_NE(ErrorOf("local f = Savings().Describe; f(Account())")
+                  .find("bad self to 'Describe' (Savings expected, got Account)"),
               std::string::npos);
 }
 
@@ -320,9 +330,9 @@ TEST_F(LuaClassTest, CppExceptionsBecomeLuaErrorsAfterLocalsAreGone) {
     EXPECT_EQ(Tracker::live, 0);
 
     // A Lua error inside a callback crosses the C++ frame as an exception, then goes on as a Lua error.
-    r = Run(
-        "local function inner(x) error('inner failed ' .. x) end\n"
-        "return pcall(Account.CallBack, inner)");
+    r =
+        Run("local function inner(x) error('inner failed ' .. x) end\n"
+            "return pcall(Account.CallBack, inner)");
     EXPECT_FALSE(r[0].AsBool());
     EXPECT_EQ(r[1].AsString(), "chunk:1: inner failed 7");
     EXPECT_EQ(Tracker::live, 0);
@@ -378,8 +388,7 @@ TEST_F(LuaClassTest, CallbacksAndDelegates) {
 }
 
 TEST_F(LuaClassTest, RefsCallGetAndSet) {
-    Run(
-        "hook = {count = 0}\n"
+    Run("hook = {count = 0}\n"
         "function hook:Update(dt) self.count = self.count + dt; return self.count, 'ok' end");
     LuaRef hook = env.Globals().Get<LuaRef>("hook");
     ASSERT_TRUE(hook.IsTable());

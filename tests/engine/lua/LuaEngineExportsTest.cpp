@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "engine/core/Transform.h"
 #include "engine/device/Application.h"
 #include "engine/device/Input.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
-#include "engine/core/Transform.h"
 #include "engine/lua/LuaClass.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -41,7 +41,8 @@ TEST_F(LuaEngineExportsTest, VectorsAreValuesWithArithmetic) {
     EXPECT_TRUE(True("a + Vector3.one == Vector3(2, 3, 4)"));
     EXPECT_TRUE(True("a * 2 == 2 * a and (a * 2).y == 4 and (a / 2).x == 0.5"));
     EXPECT_TRUE(True("-a == Vector3(-1, -2, -3) and a - a == Vector3.zero"));
-    EXPECT_TRUE(True("Vector3.Dot(Vector3.right, Vector3.up) == 0 and Vector3.Cross(Vector3.right, Vector3.up) == Vector3.forward"));
+    EXPECT_TRUE(True(
+        "Vector3.Dot(Vector3.right, Vector3.up) == 0 and Vector3.Cross(Vector3.right, Vector3.up) == Vector3.forward"));
     EXPECT_TRUE(True("Vector3(3, 4, 0).magnitude == 5 and Vector3(0, 0, 9).normalized == Vector3.forward"));
     EXPECT_EQ(One("return tostring(a)").AsString(), "(1.00, 2.00, 3.00)");
     // A result is a new value: changing it leaves the source alone.
@@ -83,7 +84,8 @@ TEST_F(LuaEngineExportsTest, TransformsAndGameObjects) {
     EXPECT_TRUE(True("GameObject.Find('root').transform.forward == Vector3.right"));
     EXPECT_TRUE(True("GameObject.Find('root').transform:GetChild(0).gameObject.name == 'child'"));
     EXPECT_TRUE(True("GameObject.Find('child').transform.parent == GameObject.Find('root').transform"));
-    EXPECT_TRUE(True("#GameObject.FindGameObjectsWithTag('Player') == 1 and GameObject.Find('root'):CompareTag('Player')"));
+    EXPECT_TRUE(
+        True("#GameObject.FindGameObjectsWithTag('Player') == 1 and GameObject.Find('root'):CompareTag('Player')"));
     EXPECT_TRUE(True("GameObject.Find('root').transform:Find('child').childCount == 0"));
     env.DoString("GameObject.Find('child').transform.parent = nil");
     EXPECT_EQ(root->transform()->childCount(), 0);
@@ -109,7 +111,8 @@ TEST_F(LuaEngineExportsTest, TimeDebugAndDeviceFacts) {
 
     Input::InjectKey(KeyCode::Space, true);
     Step();
-    EXPECT_TRUE(True("Input.GetKeyDown(KeyCode.Space) and Input.GetKey(KeyCode.Space) and not Input.GetKey(KeyCode.A)"));
+    EXPECT_TRUE(
+        True("Input.GetKeyDown(KeyCode.Space) and Input.GetKey(KeyCode.Space) and not Input.GetKey(KeyCode.A)"));
 }
 
 TEST_F(LuaEngineExportsTest, PlayerPrefsKeepTypedValues) {

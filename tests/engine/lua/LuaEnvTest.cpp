@@ -1,14 +1,13 @@
 // The environment: chunks, the sandbox, module sources, the per-frame step and dispose.
 #include <gtest/gtest.h>
 
-#include "LuaTestHelpers.h"
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "LuaTestHelpers.h"
 #include "engine/lua/LuaClass.h"
 #include "support/LogCapture.h"
 
@@ -86,8 +85,8 @@ TEST_F(LuaEnvTest, SearchersServeModulesInOrder) {
     int asked = 0;
     env.AddSearcher([&](const std::string& name) -> std::optional<LuaModuleSource> {
         ++asked;
-        if (name == "game.util") return LuaModuleSource{"local M = {}\nfunction M.twice(x) return x * 2 end\nreturn M",
-                                                        "game/util.lua"};
+        if (name == "game.util")
+            return LuaModuleSource{"local M = {}\nfunction M.twice(x) return x * 2 end\nreturn M", "game/util.lua"};
         if (name == "game.broken") return LuaModuleSource{"return = 1", "game/broken.lua"};
         if (name == "game.fails") return LuaModuleSource{"\nerror('at load')", "game/fails.lua"};
         if (name == "game.throws") throw std::runtime_error("store unavailable");
@@ -204,9 +203,9 @@ TEST(LuaEnvDispose, ReferencesHeldByHostObjectsDieWithTheState) {
         std::function<void()> callback;
     };
     LuaEnv env;
-    LuaClass<Holder>(env, "Holder")
-        .Constructor<>()
-        .Method("Set", [](Holder& h, std::function<void()> f) { h.callback = std::move(f); });
+    LuaClass<Holder>(env, "Holder").Constructor<>().Method("Set", [](Holder& h, std::function<void()> f) {
+        h.callback = std::move(f);
+    });
     env.DoString("keep = Holder(); keep:Set(function() end)");
     env.Dispose();  // asan: no use of the closed state, no leak
 }

@@ -1,10 +1,9 @@
 // Host objects in Lua: dynamic classes, identity, and what happens once they are destroyed.
 #include <gtest/gtest.h>
 
-#include "LuaTestHelpers.h"
-
 #include <string>
 
+#include "LuaTestHelpers.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -1,12 +1,13 @@
 // The "pb" Lua module against libprotobuf: round trips, options, damaged input,
 // schema loading and introspection, and bytes exchanged with DynamicMessage.
+#include <gtest/gtest.h>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/text_format.h>
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -212,13 +213,13 @@ TEST_F(LuaPb, Int64Options) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + ": " + c.field + " = " + c.value);
-        EXPECT_EQ(Run(std::string("pb.option('") + c.option + "')\n" +
-                      "local bytes = pb.encode('kelm.test.Scalars', {" + c.field + " = " + c.value + "})\n" +
-                      "local t = pb.decode('kelm.test.Scalars', bytes)\n" +
-                      "expect_same(t, {" + c.field + " = " + c.decoded + "})\n" +
-                      // What decode hands out encodes back to the same bytes.
-                      "assert(pb.encode('kelm.test.Scalars', t) == bytes)"),
-                  "");
+        EXPECT_EQ(
+            Run(std::string("pb.option('") + c.option + "')\n" + "local bytes = pb.encode('kelm.test.Scalars', {" +
+                c.field + " = " + c.value + "})\n" + "local t = pb.decode('kelm.test.Scalars', bytes)\n" +
+                "expect_same(t, {" + c.field + " = " + c.decoded + "})\n" +
+                // What decode hands out encodes back to the same bytes.
+                "assert(pb.encode('kelm.test.Scalars', t) == bytes)"),
+            "");
     }
     // Map keys follow the option too.
     EXPECT_EQ(Run(R"lua(

@@ -1,10 +1,11 @@
-#include "engine/lua/LuaModules.h"
-
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
+
+#include "engine/lua/LuaModules.h"
 
 namespace {
 
@@ -70,14 +71,22 @@ TEST_F(LuaSqlite, ModuleExposesVersionCompleteAndConstants) {
         const char* name;
         int value;
     } constants[] = {
-        {"OK", SQLITE_OK},           {"ERROR", SQLITE_ERROR},
-        {"BUSY", SQLITE_BUSY},       {"LOCKED", SQLITE_LOCKED},
-        {"NOMEM", SQLITE_NOMEM},     {"READONLY", SQLITE_READONLY},
-        {"MISUSE", SQLITE_MISUSE},   {"CONSTRAINT", SQLITE_CONSTRAINT},
-        {"ABORT", SQLITE_ABORT},     {"RANGE", SQLITE_RANGE},
-        {"CANTOPEN", SQLITE_CANTOPEN}, {"ROW", SQLITE_ROW},
-        {"DONE", SQLITE_DONE},       {"OPEN_READONLY", SQLITE_OPEN_READONLY},
-        {"OPEN_READWRITE", SQLITE_OPEN_READWRITE}, {"OPEN_CREATE", SQLITE_OPEN_CREATE},
+        {"OK", SQLITE_OK},
+        {"ERROR", SQLITE_ERROR},
+        {"BUSY", SQLITE_BUSY},
+        {"LOCKED", SQLITE_LOCKED},
+        {"NOMEM", SQLITE_NOMEM},
+        {"READONLY", SQLITE_READONLY},
+        {"MISUSE", SQLITE_MISUSE},
+        {"CONSTRAINT", SQLITE_CONSTRAINT},
+        {"ABORT", SQLITE_ABORT},
+        {"RANGE", SQLITE_RANGE},
+        {"CANTOPEN", SQLITE_CANTOPEN},
+        {"ROW", SQLITE_ROW},
+        {"DONE", SQLITE_DONE},
+        {"OPEN_READONLY", SQLITE_OPEN_READONLY},
+        {"OPEN_READWRITE", SQLITE_OPEN_READWRITE},
+        {"OPEN_CREATE", SQLITE_OPEN_CREATE},
     };
     ASSERT_EQ(Run("sqlite_module = sqlite3"), "");
     lua_getglobal(L, "sqlite_module");
@@ -96,7 +105,8 @@ TEST_F(LuaSqlite, ModuleExposesVersionCompleteAndConstants) {
       eq(sqlite3.complete("select 'a;"), false, "open string")
       eq(sqlite3.complete("create trigger t after insert on x begin select 1;"), false, "open trigger")
       raises(function() sqlite3.complete("select 1;\0") end, "NUL byte")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, OpenCloseAndUseAfterClose) {
@@ -123,7 +133,8 @@ TEST_F(LuaSqlite, OpenCloseAndUseAfterClose) {
       raises(function() return live.close(st) end, "sqlite database expected", "close on a statement")
       raises(function() return st.step(live) end, "sqlite statement expected", "step on a database")
       raises(function() return live.exec(42, "select 1") end, "sqlite database expected", "exec on a number")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, OpenReportsFailuresAsNilCodeMessage) {
@@ -154,7 +165,8 @@ TEST_F(LuaSqlite, OpenReportsFailuresAsNilCodeMessage) {
       assert(ro:errmsg():find("readonly", 1, true), ro:errmsg())
       for n in ro:urows("select count(*) from t") do eq(n, 1, "rows kept") end
       eq(ro:close(), sqlite3.OK, "close read-only")
-    )lua"), "");
+    )lua"),
+              "");
     std::filesystem::remove_all(dir);
 }
 
@@ -200,7 +212,8 @@ TEST_F(LuaSqlite, ExecRunsSqlAndReportsErrors) {
       eq(st:isopen(), true, "statement kept")
       eq(st:step(), sqlite3.ROW, "statement usable")
       eq(db:close(), sqlite3.OK, "close")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, ExecCallbackErrorPropagatesAfterCleanup) {
@@ -224,7 +237,8 @@ TEST_F(LuaSqlite, ExecCallbackErrorPropagatesAfterCleanup) {
         -- sqlite3_close refuses while any statement of exec is left unfinalized.
         eq(db:close(), sqlite3.OK, c[1] .. " close")
       end
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, PrepareReturnsStatementTailOrError) {
@@ -247,7 +261,8 @@ TEST_F(LuaSqlite, PrepareReturnsStatementTailOrError) {
       end
       raises(function() db:prepare("select 1\0") end, "NUL byte")
       raises(function() db:prepare() end, "string expected")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, EveryBindFormRoundTripsEveryType) {
@@ -305,7 +320,8 @@ TEST_F(LuaSqlite, EveryBindFormRoundTripsEveryType) {
         eq(st:get_value(1), "blob", b[1] .. " type")
         eq(st:get_value(2), #b[2], b[1] .. " length")
       end
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, BindNamesAndParameterErrors) {
@@ -349,7 +365,8 @@ TEST_F(LuaSqlite, BindNamesAndParameterErrors) {
       raises(function()
         victim:bind_names(setmetatable({}, {__index = function() victim:finalize() end}))
       end, "finalized statement", "finalized during lookup")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, StepAndColumnAccess) {
@@ -390,7 +407,8 @@ TEST_F(LuaSqlite, StepAndColumnAccess) {
       ins:reset()
       ins:bind(1, "cy")
       eq(ins:step(), sqlite3.DONE, "usable after a failed step")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, RowIterators) {
@@ -439,7 +457,8 @@ TEST_F(LuaSqlite, RowIterators) {
       eq(db:close(), sqlite3.OK, "close with an iterator mid-way")
       raises(it, "database is closed", "db iterator after close")
       raises(open, "database is closed", "stmt iterator after close")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, RowidAndChangeCounts) {
@@ -460,7 +479,8 @@ TEST_F(LuaSqlite, RowidAndChangeCounts) {
       db:exec("update t set v = 'z'")
       eq(db:changes(), 4, "updated")
       eq(db:total_changes(), 8, "total")
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, StatementUseAfterFinalizeOrClose) {
@@ -486,7 +506,8 @@ TEST_F(LuaSqlite, StatementUseAfterFinalizeOrClose) {
           raises(function() return st[name](st, table.unpack(args)) end, c[3], c[1] .. " " .. name)
         end
       end
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, StatementsAndCollectedDatabases) {
@@ -527,7 +548,8 @@ TEST_F(LuaSqlite, StatementsAndCollectedDatabases) {
       keep_stmt = keep_db:prepare("select 1")
       keep_rows = keep_db:rows("select 2")
       keep_rows()
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(LuaSqlite, BoundValuesStayData) {
@@ -554,7 +576,9 @@ TEST_F(LuaSqlite, BoundValuesStayData) {
           eq(found, 2, "both rows match")
           for n in db:urows("select count(*) from t") do eq(n, 2, "table intact") end
           eq(db:close(), sqlite3.OK, "close")
-        )lua"), "") << attack;
+        )lua"),
+                  "")
+            << attack;
     }
 }
 

@@ -24,8 +24,8 @@ TEST(AnimationCurve, LinearCurveValues) {
     struct Case {
         float t, want;
     } cases[] = {
-        {1, 10}, {3, 20}, {2, 15}, {1.5f, 12.5f}, {2.9f, 19.5f},  // keys and between
-        {0, 10}, {-100, 10}, {3.5f, 20}, {1e6f, 20},               // clamped ends
+        {1, 10}, {3, 20},    {2, 15},    {1.5f, 12.5f}, {2.9f, 19.5f},  // keys and between
+        {0, 10}, {-100, 10}, {3.5f, 20}, {1e6f, 20},                    // clamped ends
     };
     for (const auto& k : cases) EXPECT_NEAR(c.Evaluate(k.t), k.want, 1e-4f) << k.t;
     EXPECT_EQ(c.Evaluate(std::numeric_limits<float>::quiet_NaN()), 10.0f);

@@ -16,14 +16,14 @@ namespace {
     glm::dvec4 p(a.x, a.y, a.z, a.w), q(b.x, b.y, b.z, b.w);
     double d = std::min(glm::length(p - q), glm::length(p + q));
     if (d <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.w << ", " << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                         << b.w << ", " << b.x << ", " << b.y << ", " << b.z << "), distance " << d;
+    return ::testing::AssertionFailure() << "(" << a.w << ", " << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.w
+                                         << ", " << b.x << ", " << b.y << ", " << b.z << "), distance " << d;
 }
 
 ::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float tol = 1e-5f) {
     if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
 bool InDegreeRange(const Vector3& e) {
@@ -39,10 +39,9 @@ bool InDegreeRange(const Vector3& e) {
 TEST(MathEuler, RoundTripOfOrdinaryAnglesGivesTheSameTriple) {
     // x in [0, 90) or (270, 360): the one decomposition EulerAngles picks.
     const Vector3 cases[] = {
-        {0, 0, 0},       {30, 45, 60},   {10, 350, 5},     {359, 1, 359},  {80, 200, 300},
-        {300, 10, 20},   {89, 10, 20},   {271, 100, 200},  {45, 0, 0},     {0, 90, 0},
-        {0, 0, 90},      {0, 180, 0},    {0, 0, 180},      {0, 270, 0},    {5, 179.5f, 359.5f},
-        {89.9f, 33, 77}, {270.1f, 1, 2}, {0.001f, 0.001f, 0.001f},
+        {0, 0, 0},    {30, 45, 60},    {10, 350, 5},        {359, 1, 359},   {80, 200, 300}, {300, 10, 20},
+        {89, 10, 20}, {271, 100, 200}, {45, 0, 0},          {0, 90, 0},      {0, 0, 90},     {0, 180, 0},
+        {0, 0, 180},  {0, 270, 0},     {5, 179.5f, 359.5f}, {89.9f, 33, 77}, {270.1f, 1, 2}, {0.001f, 0.001f, 0.001f},
     };
     for (const Vector3& e : cases) {
         Vector3 got = EulerAngles(Euler(e));
@@ -55,13 +54,24 @@ TEST(MathEuler, RoundTripOfOrdinaryAnglesGivesTheSameTriple) {
 }
 
 TEST(MathEuler, AnglesWithoutAUniqueTripleStillGiveTheSameRotation) {
-    const Vector3 cases[] = {
-        // gimbal: only y - z (x = 90) or y + z (x = -90) is fixed
-        {90, 30, 0}, {90, 30, 40}, {-90, 10, 20}, {270, 0, 50}, {90, -170, 170}, {-90, 359, 359},
-        {89.99999f, 10, 20}, {-89.99999f, 200, 100},
-        // outside [0, 360) or x past the pole
-        {-30, -45, -60}, {400, 725, -400}, {120, 30, 40}, {180, 0, 0}, {0, -720.5f, 1080}, {-180, -180, -180},
-        {135, 225, 315}, {-450, 0, 0}};
+    const Vector3 cases[] = {// gimbal: only y - z (x = 90) or y + z (x = -90) is fixed
+                             {90, 30, 0},
+                             {90, 30, 40},
+                             {-90, 10, 20},
+                             {270, 0, 50},
+                             {90, -170, 170},
+                             {-90, 359, 359},
+                             {89.99999f, 10, 20},
+                             {-89.99999f, 200, 100},
+                             // outside [0, 360) or x past the pole
+                             {-30, -45, -60},
+                             {400, 725, -400},
+                             {120, 30, 40},
+                             {180, 0, 0},
+                             {0, -720.5f, 1080},
+                             {-180, -180, -180},
+                             {135, 225, 315},
+                             {-450, 0, 0}};
     for (const Vector3& e : cases) {
         Quaternion q = Euler(e);
         Vector3 got = EulerAngles(q);
@@ -107,8 +117,8 @@ TEST(MathEuler, ZeroQuaternionIsLoggedAndGivesZeroAngles) {
 TEST(MathEuler, AppliesZThenXThenY) {
     const Vector3 cases[] = {{30, 0, 0}, {0, 30, 0}, {0, 0, 30}, {10, 20, 30}, {-70, 130, 250}, {90, 90, 90}};
     for (const Vector3& e : cases) {
-        Quaternion composed = AngleAxis(e.y, Vector3Up()) * AngleAxis(e.x, Vector3Right()) *
-                              AngleAxis(e.z, Vector3Forward());
+        Quaternion composed =
+            AngleAxis(e.y, Vector3Up()) * AngleAxis(e.x, Vector3Right()) * AngleAxis(e.z, Vector3Forward());
         EXPECT_TRUE(SameRotation(Euler(e), composed)) << e.x << " " << e.y << " " << e.z;
     }
     // Concrete directions that a wrong order would send elsewhere.
@@ -156,7 +166,7 @@ TEST(MathQuaternion, LookRotation) {
     struct Case {
         Vector3 forward, up;
     } cases[] = {
-        {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}, {{1, 2, 3}, {0, 1, 0}},
+        {{0, 0, 1}, {0, 1, 0}},  {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}, {{1, 2, 3}, {0, 1, 0}},
         {{0, -1, 1}, {0, 1, 0}}, {{3, 0, 0}, {0, 0, 1}}, {{1, 1, 1}, {1, -1, 0}},
     };
     for (const auto& c : cases) {
@@ -187,7 +197,7 @@ TEST(MathQuaternion, FromToRotation) {
     struct Case {
         Vector3 from, to;
     } cases[] = {
-        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}},  {{0, 0, 1}, {0, 0, -1}}, {{0, 1, 0}, {0, -1, 0}},
+        {{1, 0, 0}, {0, 1, 0}},     {{0, 0, 1}, {0, 0, 1}}, {{0, 0, 1}, {0, 0, -1}},  {{0, 1, 0}, {0, -1, 0}},
         {{1, 2, 3}, {-3, 0.5f, 2}}, {{2, 0, 0}, {0, 0, 7}}, {{1, 1, 0}, {-1, -1, 0}},
     };
     for (const auto& c : cases) {
@@ -329,7 +339,7 @@ TEST_F(MathSmoothDamp, ConvergesWithoutOvershoot) {
         float v = 0, velocity = 0, previous = 0;
         for (int i = 0; i < 600; ++i) {
             v = SmoothDamp(v, target, velocity, 0.3f, -1.0f, kDt);
-            ASSERT_LE(std::fabs(v), std::fabs(target)) << i;  // never past
+            ASSERT_LE(std::fabs(v), std::fabs(target)) << i;    // never past
             ASSERT_GE(std::fabs(v), std::fabs(previous)) << i;  // never back
             previous = v;
         }
@@ -394,9 +404,9 @@ TEST(MathVector, AnglesAndProjection) {
     // forward to right is a positive turn about up, right to forward a negative one
     EXPECT_NEAR(SignedAngle(Vector3Right(), Vector3Forward(), Vector3Up()), -90.0f, 1e-4f);
     EXPECT_NEAR(SignedAngle(Vector3Forward(), Vector3Right(), Vector3Up()), 90.0f, 1e-4f);
-    EXPECT_TRUE(Near(AngleAxis(SignedAngle(Vector3Forward(), Vector3Right(), Vector3Up()), Vector3Up()) *
-                         Vector3Forward(),
-                     Vector3Right()));
+    EXPECT_TRUE(
+        Near(AngleAxis(SignedAngle(Vector3Forward(), Vector3Right(), Vector3Up()), Vector3Up()) * Vector3Forward(),
+             Vector3Right()));
 
     EXPECT_TRUE(Near(ProjectOnPlane({1, 2, 3}, {0, 5, 0}), {1, 0, 3}));
     EXPECT_TRUE(Near(ProjectOnPlane({1, 2, 3}, Vector3Zero()), {1, 2, 3}));
@@ -436,7 +446,7 @@ TEST(MathRect, EdgesContainsAndOverlaps) {
     for (const auto& c : points) EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << " " << c.p.y;
 
     EXPECT_TRUE(r.Overlaps({3, 5, 10, 10}));
-    EXPECT_FALSE(r.Overlaps({4, 2, 1, 1}));  // shares an edge only
+    EXPECT_FALSE(r.Overlaps({4, 2, 1, 1}));   // shares an edge only
     EXPECT_TRUE(r.Overlaps({0, 0, 10, 10}));  // contains r
 
     Rect flipped{4, 6, -3, -4};  // same area given from the other corner

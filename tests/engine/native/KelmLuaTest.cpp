@@ -1,11 +1,11 @@
-#include "engine/native/kelmlua.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "engine/native/kelmlua.h"
 
 namespace {
 

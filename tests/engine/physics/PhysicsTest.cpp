@@ -112,8 +112,7 @@ TEST_F(PhysicsTest, FiltersTable) {
         if (c.deactivateParent) parent->SetActive(false);
         RaycastHit hit;
         EXPECT_EQ(Physics::Raycast(Vector3Zero(), Vector3Forward(), &hit, c.maxDistance, c.mask), c.hits) << c.what;
-        EXPECT_EQ(Physics::RaycastAll(Vector3Zero(), Vector3Forward(), c.maxDistance, c.mask).size(),
-                  c.hits ? 1u : 0u)
+        EXPECT_EQ(Physics::RaycastAll(Vector3Zero(), Vector3Forward(), c.maxDistance, c.mask).size(), c.hits ? 1u : 0u)
             << c.what;
         DestroyImmediate(parent);
     }

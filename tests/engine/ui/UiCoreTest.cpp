@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/device/Screen.h"
 #include "engine/core/World.h"
+#include "engine/device/Screen.h"
 #include "engine/ui/UIPackage.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"

@@ -1,7 +1,6 @@
-#include "engine/web/WebRequest.h"
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/web/WebRequest.h"
 #include "engine/web/WebRequestPump.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
@@ -167,15 +167,15 @@ TEST_F(WebRequestTest, FailuresMapToResultCodeAndErrorText) {
         const char* name;
         std::string url;
         Result result;
-        long code;  // -1: not checked
+        long code;          // -1: not checked
         std::string error;  // fragment
         std::string body;
         std::string location;  // of the final response only
     };
     const std::vector<Case> cases = {
         {"not found", server.Url("/missing"), Result::ProtocolError, 404, "HTTP/1.1 404 Not Found", "no such page", ""},
-        {"server error", server.Url("/broken"), Result::ProtocolError, 500, "HTTP/1.1 500 Internal Server Error", "oops",
-         ""},
+        {"server error", server.Url("/broken"), Result::ProtocolError, 500, "HTTP/1.1 500 Internal Server Error",
+         "oops", ""},
         {"redirect followed", server.Url("/moved"), Result::Success, 200, "", "hello world", ""},
         {"redirect off http refused", server.Url("/to-ftp"), Result::ConnectionError, -1, "not supported", "", ftp},
         {"connection dropped", server.Url("/drop"), Result::ConnectionError, 0, "Empty reply", "", ""},
@@ -239,11 +239,9 @@ TEST_F(WebRequestTest, OnlyHttpAndHttpsUrlsAreAccepted) {
 
 TEST_F(WebRequestTest, PostFormEncodesFieldsInTheGivenOrder) {
     server.Serve("/form", Reply(200, "ok"));
-    auto r = WebRequest::PostForm(server.Url("/form"), {{"name", "Ada Lovelace"},
-                                                        {"b", "1&2=3+4"},
-                                                        {"a", "\xC3\xA9/?~"},
-                                                        {"a", "second"},
-                                                        {"empty", ""}});
+    auto r = WebRequest::PostForm(
+        server.Url("/form"),
+        {{"name", "Ada Lovelace"}, {"b", "1&2=3+4"}, {"a", "\xC3\xA9/?~"}, {"a", "second"}, {"empty", ""}});
     r->Send();
     ASSERT_TRUE(RunUntilDone(r));
     EXPECT_EQ(r->result(), Result::Success);

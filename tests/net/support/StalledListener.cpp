@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 namespace kelm::test {
 
 StalledListener::StalledListener() {
