@@ -22,18 +22,6 @@ std::string NumberText(lua_Number d) {
     return buf;
 }
 
-// ---- errors raised after the body is gone ----
-
-struct PendingError {
-    std::string message;
-    bool addWhere = false;
-};
-
-PendingError& Pending() {
-    thread_local PendingError pending;
-    return pending;
-}
-
 // ---- overload choice ----
 
 std::string CountText(const OverloadSet& set) {
@@ -382,27 +370,6 @@ void ThrowArgError(const Site& site, int param, const TypeMismatch& e) {
     throw LuaException(where + " (" + e.message() + ")");
 }
 
-// ---- exception barrier ------------------------------------------------------------
-
-void StoreError(std::string_view message, bool addWhere) noexcept {
-    PendingError& p = Pending();
-    p.message.assign(message.data(), message.size());
-    p.addWhere = addWhere;
-}
-
-int RaiseStored(lua_State* L) {
-    // Nothing with a destructor lives in this frame: the longjmp skips no C++ code.
-    const PendingError& p = Pending();
-    if (p.addWhere) {
-        luaL_where(L, 1);
-        lua_pushlstring(L, p.message.data(), p.message.size());
-        lua_concat(L, 2);
-    } else {
-        lua_pushlstring(L, p.message.data(), p.message.size());
-    }
-    return lua_error(L);
-}
-
 // ---- userdata -------------------------------------------------------------------
 
 Box* ToBox(lua_State* L, int idx) noexcept {
@@ -507,12 +474,12 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
     lua_setfield(L, -2, "__name");
     lua_pushstring(L, c->name.c_str());
     lua_setfield(L, -2, "__metatable");  // scripts cannot reach __gc
-    RawSetField(L, -1, "__index", &Exported<&InstanceIndex>);
-    RawSetField(L, -1, "__newindex", &Exported<&InstanceNewIndex>);
+    RawSetField(L, -1, "__index", &ExceptionBarrier<&InstanceIndex>);
+    RawSetField(L, -1, "__newindex", &ExceptionBarrier<&InstanceNewIndex>);
     RawSetField(L, -1, "__gc", &InstanceGc);
     if (!base) {
-        RawSetField(L, -1, "__eq", &Exported<&InstanceEq>);
-        RawSetField(L, -1, "__tostring", &Exported<&InstanceToString>);
+        RawSetField(L, -1, "__eq", &ExceptionBarrier<&InstanceEq>);
+        RawSetField(L, -1, "__tostring", &ExceptionBarrier<&InstanceToString>);
     }
     lua_pushboolean(L, 1);
     lua_rawsetp(L, -2, &kBoxKey);
@@ -521,9 +488,9 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
     if (!hidden) {
         lua_newtable(L);
         lua_newtable(L);
-        RawSetField(L, -1, "__index", &Exported<&StaticIndex>, c);
-        RawSetField(L, -1, "__newindex", &Exported<&StaticNewIndex>, c);
-        RawSetField(L, -1, "__call", &Exported<&ConstructorCall>, c);
+        RawSetField(L, -1, "__index", &ExceptionBarrier<&StaticIndex>, c);
+        RawSetField(L, -1, "__newindex", &ExceptionBarrier<&StaticNewIndex>, c);
+        RawSetField(L, -1, "__call", &ExceptionBarrier<&ConstructorCall>, c);
         lua_pushstring(L, c->name.c_str());
         lua_setfield(L, -2, "__name");
         lua_setmetatable(L, -2);
@@ -600,7 +567,7 @@ void AddFunction(lua_State* L, ClassInfo* c, SiteKind kind, std::string_view nam
         if (table != LUA_NOREF) {
             CheckStack(L, 4);
             lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-            RawSetField(L, -1, key.c_str(), &Exported<&InvokeSet>, set);
+            RawSetField(L, -1, key.c_str(), &ExceptionBarrier<&InvokeSet>, set);
             lua_pop(L, 1);
         }
     }

@@ -50,6 +50,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
+#include "engine/lua/LuaBarrier.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaError.h"
 #include "engine/lua/LuaValue.h"
@@ -196,29 +197,6 @@ template <class T>
 std::string ClassNameOf(lua_State* L) {
     const ClassInfo* c = ClassOf<std::remove_cv_t<T>>(L);
     return c ? c->name : CppName(typeid(T));
-}
-
-// ---- exception barrier -------------------------------------------------------
-
-void StoreError(std::string_view message, bool addWhere) noexcept;
-int RaiseStored(lua_State* L);
-
-// The C function Lua sees for a body that may throw: the body and all its locals
-// are finished before the Lua error is raised.
-template <int (*Body)(lua_State*)>
-int Exported(lua_State* L) {
-    int results = -1;
-    try {
-        results = Body(L);
-    } catch (const LuaException& e) {
-        StoreError(e.message(), e.traceback().empty());
-    } catch (const std::exception& e) {
-        StoreError(e.what(), true);
-    } catch (...) {
-        StoreError("unknown C++ exception", true);
-    }
-    if (results >= 0) return results;
-    return RaiseStored(L);
 }
 
 // ---- calls from C++ into Lua -------------------------------------------------
@@ -793,7 +771,7 @@ int MapNext(lua_State* L) {
 template <class Map>
 int MapPairs(lua_State* L) {
     MapOf<Map>(L);
-    lua_pushcfunction(L, &Exported<&MapNext<Map>>);
+    lua_pushcfunction(L, &ExceptionBarrier<&MapNext<Map>>);
     lua_pushvalue(L, 1);
     lua_pushnil(L);
     return 3;
@@ -1150,10 +1128,10 @@ struct LuaType<LuaMapView<Map>> {
         ClassInfo* cls = ClassOf<LuaMapView<Map>>(L);
         if (!cls) {
             cls = RegisterClass(L, typeid(LuaMapView<Map>), "LuaMapView", false, nullptr, nullptr, nullptr, true);
-            SetMetamethod(L, cls, "__index", &Exported<&MapIndex<Map>>);
-            SetMetamethod(L, cls, "__newindex", &Exported<&MapNewIndex<Map>>);
-            SetMetamethod(L, cls, "__len", &Exported<&MapLen<Map>>);
-            SetMetamethod(L, cls, "__pairs", &Exported<&MapPairs<Map>>);
+            SetMetamethod(L, cls, "__index", &ExceptionBarrier<&MapIndex<Map>>);
+            SetMetamethod(L, cls, "__newindex", &ExceptionBarrier<&MapNewIndex<Map>>);
+            SetMetamethod(L, cls, "__len", &ExceptionBarrier<&MapLen<Map>>);
+            SetMetamethod(L, cls, "__pairs", &ExceptionBarrier<&MapPairs<Map>>);
         }
         PushPlain(L, cls, typeid(LuaMapView<Map>), &view.map(), nullptr);
     }

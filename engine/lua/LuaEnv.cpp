@@ -111,9 +111,9 @@ int TypeNameBody(lua_State* L) {
 // name of an instance, Lua's type name for anything else.
 int OpenUtil(lua_State* L) {
     lua_createtable(L, 0, 2);
-    lua_pushcfunction(L, &detail::Exported<&IsNullBody>);
+    lua_pushcfunction(L, &ExceptionBarrier<&IsNullBody>);
     lua_setfield(L, -2, "isnull");
-    lua_pushcfunction(L, &detail::Exported<&TypeNameBody>);
+    lua_pushcfunction(L, &ExceptionBarrier<&TypeNameBody>);
     lua_setfield(L, -2, "typename");
     return 1;
 }
@@ -130,7 +130,7 @@ void Sandbox(lua_State* L) {
     // {preload, Lua files, C, C root} becomes {preload, content, Lua files}.
     lua_getfield(L, -1, "searchers");
     lua_rawgeti(L, -1, 2);
-    lua_pushcfunction(L, &detail::Exported<&ContentSearcher>);
+    lua_pushcfunction(L, &ExceptionBarrier<&ContentSearcher>);
     lua_rawseti(L, -3, 2);
     lua_rawseti(L, -2, 3);
     lua_pushnil(L);
@@ -205,7 +205,7 @@ LuaEnv::LuaEnv() : core_(std::make_shared<detail::EnvCore>()) {
     core_->objectCache = luaL_ref(L, LUA_REGISTRYINDEX);
 
     Sandbox(L);
-    lua_pushcfunction(L, &detail::Exported<&IsNullBody>);
+    lua_pushcfunction(L, &ExceptionBarrier<&IsNullBody>);
     lua_setglobal(L, "IsNull");
     AddBuiltin("luabind.util", &OpenUtil);
     RegisterBuiltinModules(*this);

@@ -6,8 +6,8 @@
 // decoding reads the wire format straight into tables. Going through a
 // DynamicMessage would add a reflection pass on each side for nothing.
 //
-// Every exported function is a trampoline (Entry<>): the C++ body runs inside
-// try/catch, and lua_error is only called after every C++ object is gone.
+// Every exported function is a trampoline (Entry<>, the binding's exception
+// barrier): lua_error is only called after every C++ object of the body is gone.
 // Bodies use raw table access only, so no metamethod can raise mid-body.
 #include "engine/lua/LuaModules.h"
 
@@ -29,6 +29,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/lua/LuaBarrier.h"
 
 namespace kelm::engine {
 namespace {
@@ -1280,23 +1282,14 @@ int GcBody(lua_State* L) {
     return 0;
 }
 
-// Runs a body; any C++ exception becomes a Lua error once the body's scope is gone.
+// Runs a body through the binding's barrier: the message of a C++ exception is the Lua error as it is.
+struct PbWording : lua::BarrierWording {
+    static constexpr bool kWhere = false;
+    static constexpr std::string_view kUnknown = "pb: unexpected C++ exception";
+};
+
 template <int (*Body)(lua_State*)>
-int Entry(lua_State* L) {
-    char message[1024];
-    {
-        try {
-            return Body(L);
-        } catch (const std::exception& e) {
-            std::strncpy(message, e.what(), sizeof message - 1);
-            message[sizeof message - 1] = '\0';
-        } catch (...) {
-            std::strncpy(message, "pb: unexpected C++ exception", sizeof message);
-        }
-    }
-    lua_pushstring(L, message);
-    return lua_error(L);
-}
+constexpr lua_CFunction Entry = &lua::ExceptionBarrier<Body, PbWording>;
 
 int OpenBody(lua_State* L) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kStateKey) != LUA_TUSERDATA) {

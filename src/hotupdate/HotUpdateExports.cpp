@@ -36,7 +36,7 @@ int CallBody(lua_State* L) {
     return 0;
 }
 
-int CallClosure(lua_State* L) { return engine::lua::detail::Exported<&CallBody>(L); }
+int CallClosure(lua_State* L) { return engine::lua::ExceptionBarrier<&CallBody>(L); }
 
 int DestroyBox(lua_State* L) {
     if (auto* cb = static_cast<Callback*>(luaL_testudata(L, 1, kBoxMeta))) cb->~Callback();
