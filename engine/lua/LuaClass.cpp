@@ -107,7 +107,7 @@ int InvokeSet(lua_State* L) {
 
 Box* CheckedBox(lua_State* L, int idx) {
     Box* box = ToBox(L, idx);
-    if (!box) Expected(L, idx, "exported object");
+    if (!box) ThrowExpected(L, idx, "exported object");
     if (box->cls->hostObject && !box->object.Get())
         throw LuaException("attempt to use a destroyed " + box->cls->name);
     return box;
@@ -181,7 +181,7 @@ int InstanceEq(lua_State* L) {
 
 int InstanceToString(lua_State* L) {
     const Box* box = ToBox(L, 1);
-    if (!box) Expected(L, 1, "exported object");
+    if (!box) ThrowExpected(L, 1, "exported object");
     std::string text;
     if (box->cls->hostObject) {
         text = box->object.Get() ? box->cls->name + " (" + std::to_string(box->object.id()) + ")"
@@ -329,19 +329,11 @@ std::string TypeNameAt(lua_State* L, int idx) {
     return luaL_typename(L, idx);
 }
 
-void Expected(lua_State* L, int idx, std::string_view what) {
-    throw TypeMismatch(std::string(what) + " expected, got " + TypeNameAt(L, idx));
-}
-
 void NotInteger(lua_State* L, int idx, const char* typeName) {
     const lua_Number d = lua_tonumber(L, idx);
     if (std::isfinite(d) && std::floor(d) == d)
         throw TypeMismatch("number " + NumberText(d) + " is out of range for " + typeName);
     throw TypeMismatch("number has no integer representation");
-}
-
-void CheckStack(lua_State* L, int slots) {
-    if (!lua_checkstack(L, slots)) throw LuaException("Lua stack overflow");
 }
 
 void ThrowArgError(const Site& site, int param, const TypeMismatch& e) {
@@ -652,6 +644,14 @@ void PlaceGlobal(lua_State* L, std::string_view path) {
 
 }  // namespace detail
 
+void CheckStack(lua_State* L, int slots) {
+    if (!lua_checkstack(L, slots)) throw LuaException("Lua stack overflow");
+}
+
+void ThrowExpected(lua_State* L, int idx, std::string_view what) {
+    throw detail::TypeMismatch(std::string(what) + " expected, got " + detail::TypeNameAt(L, idx));
+}
+
 std::string LuaType<std::string>::Get(lua_State* L, int idx) {
     const int t = lua_type(L, idx);
     size_t n = 0;
@@ -661,20 +661,20 @@ std::string LuaType<std::string>::Get(lua_State* L, int idx) {
     }
     if (t == LUA_TNUMBER) {
         // Converted on a copy: the original slot keeps its number.
-        detail::CheckStack(L, 1);
+        CheckStack(L, 1);
         lua_pushvalue(L, idx);
         const char* s = lua_tolstring(L, -1, &n);
         std::string out(s, n);
         lua_pop(L, 1);
         return out;
     }
-    detail::Expected(L, idx, "string");
+    ThrowExpected(L, idx, "string");
 }
 
 LuaEnum::LuaEnum(LuaEnv& env, std::string_view name, const std::vector<std::pair<std::string, lua_Integer>>& values)
     : L_(env.state()), name_(name) {
     if (!L_) throw LuaException("the Lua environment was disposed");
-    detail::CheckStack(L_, 4);
+    CheckStack(L_, 4);
     lua_createtable(L_, 0, static_cast<int>(values.size()));
     for (const auto& [key, value] : values) {
         lua_pushlstring(L_, key.data(), key.size());

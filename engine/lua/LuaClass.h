@@ -26,8 +26,9 @@
 // written as std::tuple results.
 //
 // A type crosses as a plain Lua value when LuaType<T> is specialised with
-// kValue = true, Push(L, v), Get(L, idx) (throws detail::TypeMismatch) and
-// Score(L, idx) (0 = does not convert, 1..3 = how well, for overload choice).
+// kValue = true, Push(L, v), Get(L, idx) (throws detail::TypeMismatch, as
+// ThrowExpected does) and Score(L, idx) (0 = does not convert, 1..3 = how well, for
+// overload choice).
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -75,6 +76,15 @@ private:
     Map* map_;
 };
 
+// Makes room for `slots` more values on L's stack; throws LuaException "Lua stack
+// overflow" when Lua cannot grow it.
+void CheckStack(lua_State* L, int slots);
+
+// For LuaType<T>::Get: the value at idx is not a `what`. Throws the conversion error
+// "<what> expected, got <type at idx>", which the caller words as a bad argument,
+// result or element.
+[[noreturn]] void ThrowExpected(lua_State* L, int idx, std::string_view what);
+
 namespace detail {
 
 // ---- errors ------------------------------------------------------------------
@@ -92,10 +102,8 @@ private:
 
 // Type of the value at idx as messages show it: class names for exported userdata.
 std::string TypeNameAt(lua_State* L, int idx);
-[[noreturn]] void Expected(lua_State* L, int idx, std::string_view what);
 [[noreturn]] void NotInteger(lua_State* L, int idx, const char* typeName);
 std::string CppName(const std::type_info& type);
-void CheckStack(lua_State* L, int slots);
 
 // ---- userdata and classes ----------------------------------------------------
 
@@ -283,11 +291,11 @@ template <class T>
 T* CheckObject(lua_State* L, int idx, bool nullable) {
     if (nullable && lua_isnoneornil(L, idx)) return nullptr;
     Box* box = ToBox(L, idx);
-    if (!box || !box->cls->hostObject) Expected(L, idx, ClassNameOf<T>(L));
+    if (!box || !box->cls->hostObject) ThrowExpected(L, idx, ClassNameOf<T>(L));
     Object* o = box->object.Get();
     if (!o) throw TypeMismatch("attempt to use a destroyed " + box->cls->name, true);
     auto* t = dynamic_cast<std::remove_cv_t<T>*>(o);
-    if (!t) Expected(L, idx, ClassNameOf<T>(L));
+    if (!t) ThrowExpected(L, idx, ClassNameOf<T>(L));
     return t;
 }
 
@@ -297,7 +305,7 @@ T* CheckPlain(lua_State* L, int idx, bool nullable) {
     const ClassInfo* cls = ClassOf<std::remove_cv_t<T>>(L);
     Box* box = ToBox(L, idx);
     void* p = (box && cls) ? CastTo(box, cls) : nullptr;
-    if (!p) Expected(L, idx, ClassNameOf<T>(L));
+    if (!p) ThrowExpected(L, idx, ClassNameOf<T>(L));
     return static_cast<T*>(p);
 }
 
@@ -500,7 +508,7 @@ private:
                 return Stack<Pointee>::Get(L, idx);
             } else {
                 if constexpr (std::is_pointer_v<D>) {
-                    if (self && lua_isnoneornil(L, idx)) Expected(L, idx, ClassNameOf<std::remove_pointer_t<D>>(L));
+                    if (self && lua_isnoneornil(L, idx)) ThrowExpected(L, idx, ClassNameOf<std::remove_pointer_t<D>>(L));
                 }
                 return Stack<D>::Get(L, idx);
             }
@@ -692,7 +700,7 @@ template <class Map>
 Map& MapOf(lua_State* L) {
     Box* box = ToBox(L, 1);
     const ClassInfo* cls = ClassOf<LuaMapView<Map>>(L);
-    if (!box || !cls || box->cls != cls) Expected(L, 1, "LuaMapView");
+    if (!box || !cls || box->cls != cls) ThrowExpected(L, 1, "LuaMapView");
     return *static_cast<Map*>(box->ptr);
 }
 
@@ -786,7 +794,7 @@ struct LuaType<bool> {
     static constexpr bool kValue = true;
     static void Push(lua_State* L, bool v) { lua_pushboolean(L, v ? 1 : 0); }
     static bool Get(lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TBOOLEAN) detail::Expected(L, idx, "boolean");
+        if (lua_type(L, idx) != LUA_TBOOLEAN) ThrowExpected(L, idx, "boolean");
         return lua_toboolean(L, idx) != 0;
     }
     static int Score(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TBOOLEAN ? 3 : 0; }
@@ -811,7 +819,7 @@ constexpr const char* IntegerName() {
 // Lua integers must fit; floats must be integral and fit. No wrapping.
 template <class T>
 T ToInteger(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TNUMBER) Expected(L, idx, "number");
+    if (lua_type(L, idx) != LUA_TNUMBER) ThrowExpected(L, idx, "number");
     if (lua_isinteger(L, idx)) {
         const lua_Integer i = lua_tointeger(L, idx);
         if (!std::in_range<T>(i))
@@ -873,7 +881,7 @@ struct LuaType<T> {
     static constexpr bool kValue = true;
     static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
     static T Get(lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TNUMBER) detail::Expected(L, idx, "number");
+        if (lua_type(L, idx) != LUA_TNUMBER) ThrowExpected(L, idx, "number");
         return static_cast<T>(lua_tonumber(L, idx));
     }
     static int Score(lua_State* L, int idx) {
@@ -899,7 +907,7 @@ struct LuaType<std::string_view> {
     static constexpr bool kValue = true;
     static void Push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
     static std::string_view Get(lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TSTRING) detail::Expected(L, idx, "string");
+        if (lua_type(L, idx) != LUA_TSTRING) ThrowExpected(L, idx, "string");
         size_t n = 0;
         const char* s = lua_tolstring(L, idx, &n);
         return {s, n};
@@ -918,7 +926,7 @@ struct LuaType<const char*> {
     }
     static const char* Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return nullptr;
-        if (lua_type(L, idx) != LUA_TSTRING) detail::Expected(L, idx, "string");
+        if (lua_type(L, idx) != LUA_TSTRING) ThrowExpected(L, idx, "string");
         return lua_tostring(L, idx);
     }
     static int Score(lua_State* L, int idx) {
@@ -933,7 +941,7 @@ struct LuaType<Bytes> {
         lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
     }
     static Bytes Get(lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TSTRING) detail::Expected(L, idx, "string");
+        if (lua_type(L, idx) != LUA_TSTRING) ThrowExpected(L, idx, "string");
         size_t n = 0;
         const auto* s = reinterpret_cast<const uint8_t*>(lua_tolstring(L, idx, &n));
         return Bytes(s, s + n);
@@ -948,7 +956,7 @@ struct LuaType<std::span<const uint8_t>> {
         lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
     }
     static std::span<const uint8_t> Get(lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TSTRING) detail::Expected(L, idx, "string");
+        if (lua_type(L, idx) != LUA_TSTRING) ThrowExpected(L, idx, "string");
         size_t n = 0;
         const auto* s = reinterpret_cast<const uint8_t*>(lua_tolstring(L, idx, &n));
         return {s, n};
@@ -984,7 +992,7 @@ template <class T, class A>
 struct LuaType<std::vector<T, A>> {
     static constexpr bool kValue = true;
     static void Push(lua_State* L, const std::vector<T, A>& v) {
-        detail::CheckStack(L, 3);
+        CheckStack(L, 3);
         lua_createtable(L, static_cast<int>(v.size()), 0);
         lua_Integer i = 0;
         for (const auto& e : v) {
@@ -994,8 +1002,8 @@ struct LuaType<std::vector<T, A>> {
     }
     static std::vector<T, A> Get(lua_State* L, int idx) {
         idx = lua_absindex(L, idx);
-        if (lua_type(L, idx) != LUA_TTABLE) detail::Expected(L, idx, "table");
-        detail::CheckStack(L, 3);
+        if (lua_type(L, idx) != LUA_TTABLE) ThrowExpected(L, idx, "table");
+        CheckStack(L, 3);
         const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, idx));
         std::vector<T, A> out;
         out.reserve(static_cast<size_t>(n));
@@ -1029,7 +1037,7 @@ struct MapTraits {
     }
     static Map Get(lua_State* L, int idx) {
         idx = lua_absindex(L, idx);
-        if (lua_type(L, idx) != LUA_TTABLE) Expected(L, idx, "table");
+        if (lua_type(L, idx) != LUA_TTABLE) ThrowExpected(L, idx, "table");
         CheckStack(L, 4);
         Map out;
         lua_pushnil(L);
@@ -1074,11 +1082,11 @@ struct LuaType<Ref<T>> {
     static Ref<T> Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return Ref<T>();
         detail::Box* box = detail::ToBox(L, idx);
-        if (!box || !box->cls->hostObject) detail::Expected(L, idx, detail::ClassNameOf<T>(L));
+        if (!box || !box->cls->hostObject) ThrowExpected(L, idx, detail::ClassNameOf<T>(L));
         Object* o = box->object.Get();
         if (!o) return Ref<T>();
         auto* t = dynamic_cast<T*>(o);
-        if (!t) detail::Expected(L, idx, detail::ClassNameOf<T>(L));
+        if (!t) ThrowExpected(L, idx, detail::ClassNameOf<T>(L));
         return Ref<T>(t);
     }
     static int Score(lua_State* L, int idx) { return detail::ScoreClass<T>(L, idx, true); }
@@ -1109,7 +1117,7 @@ struct LuaType<std::function<R(A...)>> {
     }
     static std::function<R(A...)> Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return {};
-        if (lua_type(L, idx) != LUA_TFUNCTION) detail::Expected(L, idx, "function");
+        if (lua_type(L, idx) != LUA_TFUNCTION) ThrowExpected(L, idx, "function");
         return [fn = LuaRef::FromStack(L, idx)](A... args) -> R {
             return fn.template Call<R>(std::forward<A>(args)...);
         };
@@ -1138,7 +1146,7 @@ struct LuaType<LuaMapView<Map>> {
     static LuaMapView<Map> Get(lua_State* L, int idx) {
         detail::Box* box = detail::ToBox(L, idx);
         const detail::ClassInfo* cls = detail::ClassOf<LuaMapView<Map>>(L);
-        if (!box || !cls || box->cls != cls) detail::Expected(L, idx, "LuaMapView");
+        if (!box || !cls || box->cls != cls) ThrowExpected(L, idx, "LuaMapView");
         return LuaMapView<Map>(*static_cast<Map*>(box->ptr));
     }
     static int Score(lua_State* L, int idx) {
@@ -1302,6 +1310,13 @@ private:
     std::string name_;
     LuaRef table_;
 };
+
+// True when T's class is exported in env (by LuaClass, or as a map view), so a module
+// can leave a class that the engine or another module exports already.
+template <class T>
+bool IsClassExported(const LuaEnv& env) {
+    return detail::FindClass(*env.core(), typeid(T)) != nullptr;
+}
 
 // ---- templates of LuaRef and LuaValue --------------------------------------------
 

@@ -277,7 +277,7 @@ void LuaEnv::AddSearcher(LuaSearcher searcher) {
 
 void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
     lua_State* L = detail::UsableState(*core_);
-    detail::CheckStack(L, 3);
+    CheckStack(L, 3);
     luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
     lua_pushlstring(L, name.data(), name.size());
     lua_pushcfunction(L, open);
@@ -287,7 +287,7 @@ void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
 
 LuaResults LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
     lua_State* L = detail::UsableState(*core_);
-    detail::CheckStack(L, 3);
+    CheckStack(L, 3);
     detail::StackGuard guard(L);
     const int handler = guard.top + 1;
     detail::PushHandler(L);
@@ -303,7 +303,7 @@ LuaResults LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
 
 LuaRef LuaEnv::Globals() const {
     lua_State* L = detail::UsableState(*core_);
-    detail::CheckStack(L, 1);
+    CheckStack(L, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     LuaRef globals = LuaRef::FromStack(L, -1);
     lua_pop(L, 1);
