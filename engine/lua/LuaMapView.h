@@ -1,8 +1,9 @@
 #pragma once
 // Host maps exported in place: Lua reads and writes the C++ map itself, no copy.
 //
-//   std::map<std::string, int> scores;
-//   env.Globals().Set("scores", LuaMapView(scores));  // scores.alice = 3 writes the map
+//   static std::map<std::string, int> scores;
+//   LuaClass<Game>(env, "Game").StaticProperty("Scores", [] { return LuaMapView(scores); });
+//   -- Lua: Game.Scores.alice = 3 writes the map, Game.Scores.alice = nil erases the key
 #include <lua.hpp>
 
 #include <utility>
