@@ -1,11 +1,7 @@
 #include "engine/lua/LuaClass.h"
 
-#include <cxxabi.h>
-
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 namespace kelm::engine::lua {
 
@@ -13,113 +9,13 @@ namespace detail {
 
 namespace {
 
-// Marks the metatables of exported instances.
-const char kBoxKey = 0;
-
-std::string NumberText(lua_Number d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, LUA_NUMBER_FMT, d);
-    return buf;
-}
-
-// ---- errors raised after the body is gone ----
-
-struct PendingError {
-    std::string message;
-    bool addWhere = false;
-};
-
-PendingError& Pending() {
-    thread_local PendingError pending;
-    return pending;
-}
-
-// ---- overload choice ----
-
-std::string CountText(const OverloadSet& set) {
-    const int shift = set.kind == SiteKind::Method ? 1 : 0;
-    std::vector<std::string> counts;
-    for (const auto& o : set.overloads) {
-        std::string c = std::to_string(o->minArgs - shift);
-        if (o->maxArgs != o->minArgs) c += " to " + std::to_string(o->maxArgs - shift);
-        if (std::find(counts.begin(), counts.end(), c) == counts.end()) counts.push_back(c);
-    }
-    std::string out;
-    for (size_t i = 0; i < counts.size(); ++i) {
-        if (i > 0) out += i + 1 == counts.size() ? " or " : ", ";
-        out += counts[i];
-    }
-    return out;
-}
-
-std::string ArgTypes(lua_State* L, int first, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) out += ", ";
-        out += TypeNameAt(L, first + i);
-    }
-    return out;
-}
-
-int Dispatch(lua_State* L, const OverloadSet& set) {
-    if (set.unary) lua_settop(L, 1);
-    const int n = std::max(0, lua_gettop(L) - set.base + 1);
-    const bool method = set.kind == SiteKind::Method;
-    const Site site{&set.name, set.kind};
-    if (method && n == 0)
-        throw LuaException("bad self to '" + set.name + "' (no object; call it with a colon: obj:" + set.name +
-                           "(...))");
-    // obj.Method(x) instead of obj:Method(x) shifts every argument; name that first.
-    if (method && !ToBox(L, 1))
-        throw LuaException("bad self to '" + set.name + "' (" + set.owner + " expected, got " + TypeNameAt(L, 1) + ")");
-
-    const Callable* best = nullptr;
-    int candidates = 0;
-    for (const auto& o : set.overloads) {
-        if (n < o->minArgs || n > o->maxArgs) continue;
-        ++candidates;
-        if (!best) best = o.get();
-    }
-    if (set.equality && (candidates == 0 || (candidates == 1 && best->Score(L, set.base) == 0))) {
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-    if (candidates == 0) {
-        throw LuaException("wrong number of arguments to '" + set.name + "' (" + CountText(set) + " expected, got " +
-                           std::to_string(n - (method ? 1 : 0)) + ")");
-    }
-    if (candidates > 1) {
-        // By types: Lua integers against floats count, the first registered wins a tie.
-        best = nullptr;
-        int bestScore = 0;
-        for (const auto& o : set.overloads) {
-            if (n < o->minArgs || n > o->maxArgs) continue;
-            const int score = o->Score(L, set.base);
-            if (score > bestScore) {
-                bestScore = score;
-                best = o.get();
-            }
-        }
-        if (!best && set.equality) {
-            lua_pushboolean(L, 0);
-            return 1;
-        }
-        if (!best) {
-            const int skip = method ? 1 : 0;
-            throw LuaException("no overload of '" + set.name + "' takes (" +
-                               ArgTypes(L, set.base + skip, n - skip) + ")");
-        }
-    }
-    return best->Call(L, set.base, site);
-}
-
 int InvokeSet(lua_State* L) {
     return Dispatch(L, *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1))));
 }
 
 Box* CheckedBox(lua_State* L, int idx) {
     Box* box = ToBox(L, idx);
-    if (!box) Expected(L, idx, "exported object");
+    if (!box) ThrowExpected(L, idx, "exported object");
     if (box->cls->hostObject && !box->object.Get())
         throw LuaException("attempt to use a destroyed " + box->cls->name);
     return box;
@@ -193,7 +89,7 @@ int InstanceEq(lua_State* L) {
 
 int InstanceToString(lua_State* L) {
     const Box* box = ToBox(L, 1);
-    if (!box) Expected(L, 1, "exported object");
+    if (!box) ThrowExpected(L, 1, "exported object");
     std::string text;
     if (box->cls->hostObject) {
         text = box->object.Get() ? box->cls->name + " (" + std::to_string(box->object.id()) + ")"
@@ -303,170 +199,9 @@ bool ForbiddenMeta(const std::string& event) {
            event == "__name" || event == "__mode";
 }
 
-const ClassInfo* DynamicClass(EnvCore& core, Object* o) {
-    const std::type_index type = typeid(*o);
-    if (auto it = core.dynamicClasses.find(type); it != core.dynamicClasses.end()) return it->second;
-    const ClassInfo* found = nullptr;
-    if (auto it = core.classes.find(type); it != core.classes.end() && it->second->hostObject) {
-        found = it->second.get();
-    } else {
-        // The most derived exported class the object is an instance of.
-        for (const auto& [t, c] : core.classes)
-            if (c->hostObject && c->isInstance && c->isInstance(o) && (!found || c->depth > found->depth))
-                found = c.get();
-    }
-    if (!found) throw LuaException("cannot pass a " + CppName(typeid(*o)) + " to Lua: its class is not exported");
-    core.dynamicClasses.emplace(type, found);
-    return found;
-}
-
 }  // namespace
 
-// ---- messages ------------------------------------------------------------------
-
-std::string CppName(const std::type_info& type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string out = (status == 0 && name) ? name : type.name();
-    std::free(name);
-    return out;
-}
-
-std::string TypeNameAt(lua_State* L, int idx) {
-    if (lua_type(L, idx) == LUA_TNONE) return "no value";
-    if (const Box* box = ToBox(L, idx)) {
-        if (box->cls->hostObject && !box->object.Get()) return "destroyed " + box->cls->name;
-        return box->cls->name;
-    }
-    return luaL_typename(L, idx);
-}
-
-void Expected(lua_State* L, int idx, std::string_view what) {
-    throw TypeMismatch(std::string(what) + " expected, got " + TypeNameAt(L, idx));
-}
-
-void NotInteger(lua_State* L, int idx, const char* typeName) {
-    const lua_Number d = lua_tonumber(L, idx);
-    if (std::isfinite(d) && std::floor(d) == d)
-        throw TypeMismatch("number " + NumberText(d) + " is out of range for " + typeName);
-    throw TypeMismatch("number has no integer representation");
-}
-
-void CheckStack(lua_State* L, int slots) {
-    if (!lua_checkstack(L, slots)) throw LuaException("Lua stack overflow");
-}
-
-void ThrowArgError(const Site& site, int param, const TypeMismatch& e) {
-    const std::string& name = *site.name;
-    std::string where;
-    switch (site.kind) {
-        case SiteKind::Method:
-        case SiteKind::Getter:
-        case SiteKind::Setter:
-            if (param == 0) {
-                if (e.destroyed()) throw LuaException(e.message());
-                where = "bad self to '" + name + "'";
-            } else if (site.kind == SiteKind::Setter) {
-                where = "bad value for '" + name + "'";
-            } else {
-                where = "bad argument #" + std::to_string(param) + " to '" + name + "'";
-            }
-            break;
-        case SiteKind::StaticSetter:
-            where = "bad value for '" + name + "'";
-            break;
-        default:
-            where = "bad argument #" + std::to_string(param + 1) + " to '" + name + "'";
-            break;
-    }
-    throw LuaException(where + " (" + e.message() + ")");
-}
-
-// ---- exception barrier ------------------------------------------------------------
-
-void StoreError(std::string_view message, bool addWhere) noexcept {
-    PendingError& p = Pending();
-    p.message.assign(message.data(), message.size());
-    p.addWhere = addWhere;
-}
-
-int RaiseStored(lua_State* L) {
-    // Nothing with a destructor lives in this frame: the longjmp skips no C++ code.
-    const PendingError& p = Pending();
-    if (p.addWhere) {
-        luaL_where(L, 1);
-        lua_pushlstring(L, p.message.data(), p.message.size());
-        lua_concat(L, 2);
-    } else {
-        lua_pushlstring(L, p.message.data(), p.message.size());
-    }
-    return lua_error(L);
-}
-
-// ---- userdata -------------------------------------------------------------------
-
-Box* ToBox(lua_State* L, int idx) noexcept {
-    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-    if (!lua_checkstack(L, 2) || !lua_getmetatable(L, idx)) return nullptr;
-    lua_rawgetp(L, -1, &kBoxKey);
-    const bool ours = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
-    if (!ours) return nullptr;
-    auto* box = static_cast<Box*>(lua_touserdata(L, idx));
-    return box->cls ? box : nullptr;
-}
-
-void* CastTo(const Box* box, const ClassInfo* target) {
-    if (box->cls->hostObject) return nullptr;
-    void* p = box->ptr;
-    for (const ClassInfo* c = box->cls; c; c = c->base) {
-        if (c == target) return p;
-        if (!c->upcast) return nullptr;
-        p = c->upcast(p);
-    }
-    return nullptr;
-}
-
-void PushObject(lua_State* L, Object* object) {
-    if (!object || !object->IsAlive()) {
-        lua_pushnil(L);
-        return;
-    }
-    EnvCore& core = CoreOf(L);
-    CheckStack(L, 4);
-    const lua_Integer id = object->GetInstanceID();
-    // One userdata per live object while Lua keeps it, so objects work as table keys.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, core.objectCache);
-    if (lua_rawgeti(L, -1, id) == LUA_TUSERDATA) {
-        lua_remove(L, -2);
-        return;
-    }
-    lua_pop(L, 1);
-    const ClassInfo* cls = DynamicClass(core, object);
-    void* mem = lua_newuserdata(L, sizeof(Box));
-    new (mem) Box{cls, nullptr, nullptr, Ref<Object>(object)};
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
-    lua_setmetatable(L, -2);
-    lua_pushvalue(L, -1);
-    lua_rawseti(L, -3, id);
-    lua_remove(L, -2);
-}
-
-void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner) {
-    if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
-    CheckStack(L, 2);
-    void* mem = lua_newuserdata(L, sizeof(Box));
-    new (mem) Box{cls, ptr, std::move(owner), {}};
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
-    lua_setmetatable(L, -2);
-}
-
 // ---- classes --------------------------------------------------------------------
-
-ClassInfo* FindClass(EnvCore& core, std::type_index type) {
-    auto it = core.classes.find(type);
-    return it == core.classes.end() ? nullptr : it->second.get();
-}
 
 ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view name, bool hostObject, ClassInfo* base,
                          void* (*upcast)(void*), bool (*isInstance)(const Object*), bool hidden) {
@@ -507,12 +242,12 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
     lua_setfield(L, -2, "__name");
     lua_pushstring(L, c->name.c_str());
     lua_setfield(L, -2, "__metatable");  // scripts cannot reach __gc
-    RawSetField(L, -1, "__index", &Exported<&InstanceIndex>);
-    RawSetField(L, -1, "__newindex", &Exported<&InstanceNewIndex>);
+    RawSetField(L, -1, "__index", &ExceptionBarrier<&InstanceIndex>);
+    RawSetField(L, -1, "__newindex", &ExceptionBarrier<&InstanceNewIndex>);
     RawSetField(L, -1, "__gc", &InstanceGc);
     if (!base) {
-        RawSetField(L, -1, "__eq", &Exported<&InstanceEq>);
-        RawSetField(L, -1, "__tostring", &Exported<&InstanceToString>);
+        RawSetField(L, -1, "__eq", &ExceptionBarrier<&InstanceEq>);
+        RawSetField(L, -1, "__tostring", &ExceptionBarrier<&InstanceToString>);
     }
     lua_pushboolean(L, 1);
     lua_rawsetp(L, -2, &kBoxKey);
@@ -521,9 +256,9 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
     if (!hidden) {
         lua_newtable(L);
         lua_newtable(L);
-        RawSetField(L, -1, "__index", &Exported<&StaticIndex>, c);
-        RawSetField(L, -1, "__newindex", &Exported<&StaticNewIndex>, c);
-        RawSetField(L, -1, "__call", &Exported<&ConstructorCall>, c);
+        RawSetField(L, -1, "__index", &ExceptionBarrier<&StaticIndex>, c);
+        RawSetField(L, -1, "__newindex", &ExceptionBarrier<&StaticNewIndex>, c);
+        RawSetField(L, -1, "__call", &ExceptionBarrier<&ConstructorCall>, c);
         lua_pushstring(L, c->name.c_str());
         lua_setfield(L, -2, "__name");
         lua_setmetatable(L, -2);
@@ -600,7 +335,7 @@ void AddFunction(lua_State* L, ClassInfo* c, SiteKind kind, std::string_view nam
         if (table != LUA_NOREF) {
             CheckStack(L, 4);
             lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-            RawSetField(L, -1, key.c_str(), &Exported<&InvokeSet>, set);
+            RawSetField(L, -1, key.c_str(), &ExceptionBarrier<&InvokeSet>, set);
             lua_pop(L, 1);
         }
     }
@@ -685,29 +420,10 @@ void PlaceGlobal(lua_State* L, std::string_view path) {
 
 }  // namespace detail
 
-std::string LuaType<std::string>::Get(lua_State* L, int idx) {
-    const int t = lua_type(L, idx);
-    size_t n = 0;
-    if (t == LUA_TSTRING) {
-        const char* s = lua_tolstring(L, idx, &n);
-        return std::string(s, n);
-    }
-    if (t == LUA_TNUMBER) {
-        // Converted on a copy: the original slot keeps its number.
-        detail::CheckStack(L, 1);
-        lua_pushvalue(L, idx);
-        const char* s = lua_tolstring(L, -1, &n);
-        std::string out(s, n);
-        lua_pop(L, 1);
-        return out;
-    }
-    detail::Expected(L, idx, "string");
-}
-
 LuaEnum::LuaEnum(LuaEnv& env, std::string_view name, const std::vector<std::pair<std::string, lua_Integer>>& values)
     : L_(env.state()), name_(name) {
     if (!L_) throw LuaException("the Lua environment was disposed");
-    detail::CheckStack(L_, 4);
+    CheckStack(L_, 4);
     lua_createtable(L_, 0, static_cast<int>(values.size()));
     for (const auto& [key, value] : values) {
         lua_pushlstring(L_, key.data(), key.size());

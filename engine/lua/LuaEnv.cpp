@@ -111,9 +111,9 @@ int TypeNameBody(lua_State* L) {
 // name of an instance, Lua's type name for anything else.
 int OpenUtil(lua_State* L) {
     lua_createtable(L, 0, 2);
-    lua_pushcfunction(L, &detail::Exported<&IsNullBody>);
+    lua_pushcfunction(L, &ExceptionBarrier<&IsNullBody>);
     lua_setfield(L, -2, "isnull");
-    lua_pushcfunction(L, &detail::Exported<&TypeNameBody>);
+    lua_pushcfunction(L, &ExceptionBarrier<&TypeNameBody>);
     lua_setfield(L, -2, "typename");
     return 1;
 }
@@ -130,7 +130,7 @@ void Sandbox(lua_State* L) {
     // {preload, Lua files, C, C root} becomes {preload, content, Lua files}.
     lua_getfield(L, -1, "searchers");
     lua_rawgeti(L, -1, 2);
-    lua_pushcfunction(L, &detail::Exported<&ContentSearcher>);
+    lua_pushcfunction(L, &ExceptionBarrier<&ContentSearcher>);
     lua_rawseti(L, -3, 2);
     lua_rawseti(L, -2, 3);
     lua_pushnil(L);
@@ -205,7 +205,7 @@ LuaEnv::LuaEnv() : core_(std::make_shared<detail::EnvCore>()) {
     core_->objectCache = luaL_ref(L, LUA_REGISTRYINDEX);
 
     Sandbox(L);
-    lua_pushcfunction(L, &detail::Exported<&IsNullBody>);
+    lua_pushcfunction(L, &ExceptionBarrier<&IsNullBody>);
     lua_setglobal(L, "IsNull");
     AddBuiltin("luabind.util", &OpenUtil);
     RegisterBuiltinModules(*this);
@@ -277,7 +277,7 @@ void LuaEnv::AddSearcher(LuaSearcher searcher) {
 
 void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
     lua_State* L = detail::UsableState(*core_);
-    detail::CheckStack(L, 3);
+    CheckStack(L, 3);
     luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
     lua_pushlstring(L, name.data(), name.size());
     lua_pushcfunction(L, open);
@@ -287,7 +287,7 @@ void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
 
 LuaResults LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
     lua_State* L = detail::UsableState(*core_);
-    detail::CheckStack(L, 3);
+    CheckStack(L, 3);
     detail::StackGuard guard(L);
     const int handler = guard.top + 1;
     detail::PushHandler(L);
@@ -303,7 +303,7 @@ LuaResults LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
 
 LuaRef LuaEnv::Globals() const {
     lua_State* L = detail::UsableState(*core_);
-    detail::CheckStack(L, 1);
+    CheckStack(L, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     LuaRef globals = LuaRef::FromStack(L, -1);
     lua_pop(L, 1);

@@ -65,7 +65,7 @@ void LogCallError(const char* what, bool skipped) noexcept {
 LuaRef LuaRef::FromStack(lua_State* L, int idx) {
     const int type = lua_type(L, idx);
     if (type == LUA_TNIL || type == LUA_TNONE) return {};
-    detail::CheckStack(L, 1);
+    CheckStack(L, 1);
     lua_pushvalue(L, idx);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     detail::EnvCore& core = detail::CoreOf(L);
@@ -78,7 +78,7 @@ void LuaRef::ThrowUnpushable(lua_State* L) const {
     if (!slot_->core->Alive(slot_->generation)) throw LuaException("the Lua environment was disposed");
     if (&detail::CoreOf(L) != slot_->core.get())
         throw LuaException("a Lua reference cannot be used in another environment");
-    detail::CheckStack(L, 1);
+    CheckStack(L, 1);
     throw LuaException("the Lua reference cannot be used");
 }
 

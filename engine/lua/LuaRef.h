@@ -7,8 +7,8 @@
 // the slot is freed at the environment's next Step, so copies may die on any thread
 // and after Dispose. Everything else is for the main thread.
 //
-// The templated members convert through the traits of LuaClass.h, which this
-// header pulls in at its end.
+// The templated members convert through the traits of LuaStack.h, which this
+// header pulls in at its end (with LuaRefCalls.h, where they are defined).
 #include <memory>
 #include <string_view>
 

@@ -1,18 +1,19 @@
 // Lua module "sqlite": databases and prepared statements over libsqlite3.
 //
 // Lua is built as C here, so its errors are longjmps. Every exported function runs its body
-// through Entry, which raises only after the body has returned. Bodies hold no C++ objects with
-// destructors, only sqlite3 pointers and Lua values, so an argument error raised inside them by
-// luaL_check* skips nothing.
+// through Entry, the binding's exception barrier, which raises only after the body has returned.
+// Bodies hold no C++ objects with destructors, only sqlite3 pointers and Lua values, so an
+// argument error raised inside them by luaL_check* skips nothing.
 #include "engine/lua/LuaModules.h"
 
 #include <sqlite3.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <exception>
 #include <new>
+#include <string_view>
+
+#include "engine/lua/LuaBarrier.h"
 
 namespace kelm::engine {
 
@@ -22,7 +23,7 @@ constexpr const char* kDbType = "sqlite database";
 constexpr const char* kStmtType = "sqlite statement";
 
 // A body returns this with the error value on top of the stack.
-constexpr int kRaise = -1;
+constexpr int kRaise = lua::kRaiseTop;
 // BindValue's answer for a Lua type SQL cannot hold.
 constexpr int kBadType = -2;
 
@@ -42,26 +43,13 @@ struct Stmt {
     bool orphaned;  // finalized because its database closed
 };
 
+// The binding's exception barrier, with "sqlite: " before the message of a C++ exception.
+struct SqliteWording : lua::BarrierWording {
+    static constexpr std::string_view kPrefix = "sqlite: ";
+};
+
 template <int (*Body)(lua_State*)>
-int Entry(lua_State* L) {
-    int results = kRaise;
-    bool thrown = false;
-    char what[256] = "";
-    {
-        try {
-            results = Body(L);
-        } catch (const std::exception& e) {
-            thrown = true;
-            std::snprintf(what, sizeof what, "%s", e.what());
-        } catch (...) {
-            thrown = true;
-            std::snprintf(what, sizeof what, "unknown C++ exception");
-        }
-    }
-    if (thrown) return luaL_error(L, "sqlite: %s", what);
-    if (results == kRaise) return lua_error(L);
-    return results;
-}
+constexpr lua_CFunction Entry = &lua::ExceptionBarrier<Body, SqliteWording>;
 
 // Prefixes the message on top with the calling Lua line, as luaL_error does.
 int FailWithTop(lua_State* L) {

@@ -151,7 +151,7 @@ bool LuaValue::operator==(const LuaValue& other) const {
     if (a.SameSlot(b)) return true;
     if (!a.IsValid() || !b.IsValid() || a.slot()->core != b.slot()->core) return false;
     lua_State* L = detail::UsableState(*a.slot()->core);
-    detail::CheckStack(L, 2);
+    CheckStack(L, 2);
     detail::StackGuard guard(L);
     a.Push(L);
     b.Push(L);
@@ -159,7 +159,7 @@ bool LuaValue::operator==(const LuaValue& other) const {
 }
 
 void LuaValue::Push(lua_State* L) const {
-    detail::CheckStack(L, 1);
+    CheckStack(L, 1);
     switch (type_) {
         case Type::Nil: lua_pushnil(L); break;
         case Type::Boolean: lua_pushboolean(L, std::get<bool>(v_) ? 1 : 0); break;

@@ -63,7 +63,7 @@ public:
     const LuaRef& AsRef() const;
     // The host object, or null (also once it is destroyed).
     Object* AsObject() const;
-    // Converts through the traits of LuaClass.h in the current environment; a value
+    // Converts through the traits of LuaStack.h in the current environment; a value
     // that does not convert throws LuaException.
     template <class T>
     T As() const;
@@ -87,4 +87,4 @@ private:
 
 }  // namespace kelm::engine::lua
 
-#include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaStack.h"

@@ -36,7 +36,7 @@ int CallBody(lua_State* L) {
     return 0;
 }
 
-int CallClosure(lua_State* L) { return engine::lua::detail::Exported<&CallBody>(L); }
+int CallClosure(lua_State* L) { return engine::lua::ExceptionBarrier<&CallBody>(L); }
 
 int DestroyBox(lua_State* L) {
     if (auto* cb = static_cast<Callback*>(luaL_testudata(L, 1, kBoxMeta))) cb->~Callback();
@@ -64,7 +64,7 @@ void PushCallback(lua_State* L, const Callback& cb) {
         cb.luaFunction().Push(L);
         return;
     }
-    engine::lua::detail::CheckStack(L, 4);
+    engine::lua::CheckStack(L, 4);
     PushClosureTable(L);
     if (lua_rawgetp(L, -1, cb.key()) == LUA_TFUNCTION) {
         lua_remove(L, -2);
@@ -86,7 +86,7 @@ void PushCallback(lua_State* L, const Callback& cb) {
 
 Callback GetCallback(lua_State* L, int idx) {
     if (lua_isnoneornil(L, idx)) return {};
-    if (lua_type(L, idx) != LUA_TFUNCTION) engine::lua::detail::Expected(L, idx, "function");
+    if (lua_type(L, idx) != LUA_TFUNCTION) engine::lua::ThrowExpected(L, idx, "function");
     idx = lua_absindex(L, idx);
     if (lua_tocfunction(L, idx) == &CallClosure && lua_getupvalue(L, idx, 1)) {
         const auto* box = static_cast<const Callback*>(luaL_testudata(L, -1, kBoxMeta));

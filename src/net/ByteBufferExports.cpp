@@ -11,27 +11,23 @@
 namespace kelm::net {
 
 using engine::Bytes;
+using engine::lua::IsClassExported;
 using engine::lua::LuaClass;
 
 namespace {
 
-template <class T>
-bool IsExported(engine::lua::LuaEnv& env) {
-    return engine::lua::detail::FindClass(engine::lua::detail::CoreOf(env.state()), typeid(T)) != nullptr;
-}
-
 // The host stream types behind ByteBuffer's fields, unless the engine exports them already.
 void RegisterStreams(engine::lua::LuaEnv& env) {
     using engine::MemoryStream;
-    if (!IsExported<MemoryStream>(env)) {
+    if (!IsClassExported<MemoryStream>(env)) {
         LuaClass<MemoryStream>(env, "MemoryStream")
             .Property("Position", [](MemoryStream& s) { return s.Position(); },
                       [](MemoryStream& s, int64_t position) { s.SetPosition(position); })
             .Property("Length", [](MemoryStream& s) { return s.Length(); })
             .Method("SetLength", [](MemoryStream& s, int64_t length) { s.SetLength(length); });
     }
-    if (!IsExported<engine::BinaryWriter>(env)) LuaClass<engine::BinaryWriter>(env, "BinaryWriter");
-    if (!IsExported<engine::BinaryReader>(env)) LuaClass<engine::BinaryReader>(env, "BinaryReader");
+    if (!IsClassExported<engine::BinaryWriter>(env)) LuaClass<engine::BinaryWriter>(env, "BinaryWriter");
+    if (!IsClassExported<engine::BinaryReader>(env)) LuaClass<engine::BinaryReader>(env, "BinaryReader");
 }
 
 }  // namespace

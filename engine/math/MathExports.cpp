@@ -1,26 +1,19 @@
-// The host's classes as game scripts see them, with the engine's member names.
+// The math types as game scripts see them, with the engine's member names.
+#include "engine/math/MathExports.h"
+
 #include <cstdio>
 #include <string>
+#include <tuple>
 
-#include "engine/device/Application.h"
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/device/Input.h"
-#include "engine/log/Log.h"
-#include "engine/math/Math.h"
-#include "engine/device/PlayerPrefs.h"
-#include "engine/device/Screen.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/math/Math.h"
 
-namespace kelm::engine::lua {
+namespace kelm::engine {
 
 namespace {
 
-// Debug has no C++ class of its own: scripts log through the engine log.
-struct Debug {};
+using lua::LuaClass;
+using lua::LuaEnv;
 
 std::string Text(const char* fmt, float a, float b, float c = 0, float d = 0) {
     char buf[128];
@@ -71,7 +64,7 @@ void ExportVector2(LuaEnv& env) {
         .Meta("__tostring", [](const Vector2& v) { return Text("(%.2f, %.2f)", v.x, v.y); });
 }
 
-void ExportVector3(LuaEnv& env) {
+void ExportVector3(LuaEnv& env, float (*deltaTime)()) {
     LuaClass<Vector3>(env, "Vector3")
         .Constructor([] { return Vector3(0.0f); })
         .Constructor([](float x, float y) { return Vector3(x, y, 0.0f); })
@@ -109,13 +102,14 @@ void ExportVector3(LuaEnv& env) {
         .Static("MoveTowards", [](const Vector3& a, const Vector3& b, float d) { return MoveTowards(a, b, d); })
         // ref velocity: the new velocity comes back as a second result.
         .Static("SmoothDamp",
-                [](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime) {
-                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, -1.0f, Time::Current().deltaTime());
+                [deltaTime](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime) {
+                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, -1.0f, deltaTime());
                     return std::tuple(r, velocity);
                 })
         .Static("SmoothDamp",
-                [](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime, float maxSpeed) {
-                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, maxSpeed, Time::Current().deltaTime());
+                [deltaTime](const Vector3& current, const Vector3& target, Vector3 velocity, float smoothTime,
+                            float maxSpeed) {
+                    Vector3 r = SmoothDamp(current, target, velocity, smoothTime, maxSpeed, deltaTime());
                     return std::tuple(r, velocity);
                 })
         .Static("SmoothDamp",
@@ -263,205 +257,15 @@ void ExportRect(LuaEnv& env) {
         });
 }
 
-void ExportObjects(LuaEnv& env) {
-    LuaClass<Object>(env, "Object")
-        .Method("GetInstanceID", &Object::GetInstanceID)
-        // A Ref, so destroying what is already gone stays quiet.
-        .Static("Destroy", [](Ref<Object> o) { Destroy(o.Get()); })
-        .Static("Destroy", [](Ref<Object> o, float delay) { Destroy(o.Get(), delay); })
-        .Static("DestroyImmediate", [](Ref<Object> o) { DestroyImmediate(o.Get()); })
-        .Static("DontDestroyOnLoad", [](Ref<GameObject> go) { DontDestroyOnLoad(go.Get()); });
-
-    LuaClass<GameObject, Object>(env, "GameObject")
-        .Constructor([] { return GameObject::Create(); })
-        .Constructor([](std::string name) { return GameObject::Create(std::move(name)); })
-        .Static("Find", [](std::string_view name) { return GameObject::Find(name); })
-        .Static("FindWithTag", [](std::string_view tag) { return GameObject::FindWithTag(tag); })
-        .Static("FindGameObjectsWithTag", [](std::string_view tag) { return GameObject::FindGameObjectsWithTag(tag); })
-        .Property("name", &GameObject::name, [](GameObject& g, std::string n) { g.set_name(std::move(n)); })
-        .Property("tag", &GameObject::tag, [](GameObject& g, std::string t) { g.set_tag(std::move(t)); })
-        .Property("layer", &GameObject::layer, &GameObject::set_layer)
-        .Property("activeSelf", &GameObject::activeSelf)
-        .Property("activeInHierarchy", &GameObject::activeInHierarchy)
-        .Property("transform", &GameObject::transform)
-        .Property("gameObject", [](GameObject& g) { return &g; })
-        .Method("SetActive", &GameObject::SetActive)
-        .Method("CompareTag", &GameObject::CompareTag)
-        .Method("AddComponent", [](GameObject& g, std::string_view type) { return g.AddComponent(type); })
-        .Method("GetComponent", [](const GameObject& g, std::string_view type) { return g.GetComponent(type); });
-
-    LuaClass<Component, Object>(env, "Component")
-        .Property("gameObject", &Component::gameObject)
-        .Property("transform", &Component::transform)
-        .Property("name", &Component::name)
-        .Property("tag", &Component::tag)
-        .Property("isActiveAndEnabled", &Component::isActiveAndEnabled)
-        .Method("CompareTag", &Component::CompareTag)
-        .Method("GetComponent", [](const Component& c, std::string_view type) -> Component* {
-            return c.gameObject() ? c.gameObject()->GetComponent(type) : nullptr;
-        });
-
-    LuaClass<Behaviour, Component>(env, "Behaviour").Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled);
-
-    LuaEnum(env, "Space", {{"World", static_cast<lua_Integer>(Space::World)}, {"Self", static_cast<lua_Integer>(Space::Self)}});
-
-    LuaClass<Transform, Component>(env, "Transform")
-        .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
-        .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
-        .Property("localScale", &Transform::localScale, &Transform::set_localScale)
-        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
-        .Property("position", &Transform::position, &Transform::set_position)
-        .Property("rotation", &Transform::rotation, &Transform::set_rotation)
-        .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
-        .Property("lossyScale", &Transform::lossyScale)
-        .Property("forward", &Transform::forward)
-        .Property("right", &Transform::right)
-        .Property("up", &Transform::up)
-        .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); })
-        .Property("root", &Transform::root)
-        .Property("childCount", &Transform::childCount)
-        .Method("SetParent", [](Transform& t, Transform* p) { return t.SetParent(p); })
-        .Method("SetParent", [](Transform& t, Transform* p, bool stays) { return t.SetParent(p, stays); })
-        .Method("GetChild", &Transform::GetChild)
-        .Method("Find", &Transform::Find)
-        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
-        .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
-        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
-        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
-        .Method("IsChildOf", &Transform::IsChildOf)
-        .Method("DetachChildren", &Transform::DetachChildren)
-        .Method("SetPositionAndRotation", &Transform::SetPositionAndRotation)
-        .Method("TransformPoint", &Transform::TransformPoint)
-        .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
-        .Method("TransformDirection", &Transform::TransformDirection)
-        .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
-        .Method("TransformVector", &Transform::TransformVector)
-        .Method("Translate", [](Transform& t, const Vector3& d) { t.Translate(d); })
-        .Method("Translate", [](Transform& t, const Vector3& d, Space s) { t.Translate(d, s); })
-        // No (eulers, Space) form: a Lua integer would not tell an angle from a Space.
-        .Method("Rotate", [](Transform& t, const Vector3& eulers) { t.Rotate(eulers); })
-        .Method("Rotate", [](Transform& t, const Vector3& axis, float degrees) { t.Rotate(axis, degrees); })
-        .Method("Rotate", [](Transform& t, const Vector3& axis, float degrees, Space s) { t.Rotate(axis, degrees, s); })
-        .Method("RotateAround", &Transform::RotateAround)
-        .Method("LookAt", [](Transform& t, const Vector3& target) { t.LookAt(target); })
-        .Method("LookAt", [](Transform& t, const Vector3& target, const Vector3& up) { t.LookAt(target, up); })
-        .Method("LookAt", [](Transform& t, const Transform& target) { t.LookAt(target.position()); });
-}
-
-void ExportStatics(LuaEnv& env) {
-    // Time reads the current world; without one the call raises "no world exists".
-    LuaClass<Time>(env, "Time")
-        .StaticProperty("deltaTime", [] { return Time::Current().deltaTime(); })
-        .StaticProperty("unscaledDeltaTime", [] { return Time::Current().unscaledDeltaTime(); })
-        .StaticProperty("time", [] { return Time::Current().time(); })
-        .StaticProperty("unscaledTime", [] { return Time::Current().unscaledTime(); })
-        .StaticProperty("fixedTime", [] { return Time::Current().fixedTime(); })
-        .StaticProperty("realtimeSinceStartup", [] { return Time::Current().realtimeSinceStartup(); })
-        .StaticProperty("frameCount", [] { return Time::Current().frameCount(); })
-        .StaticProperty("inFixedTimeStep", [] { return Time::Current().inFixedTimeStep(); })
-        .StaticProperty(
-            "fixedDeltaTime", [] { return Time::Current().fixedDeltaTime(); },
-            [](float v) { World::Current().time().set_fixedDeltaTime(v); })
-        .StaticProperty(
-            "timeScale", [] { return Time::Current().timeScale(); },
-            [](float v) { World::Current().time().set_timeScale(v); })
-        .StaticProperty(
-            "maximumDeltaTime", [] { return Time::Current().maximumDeltaTime(); },
-            [](float v) { World::Current().time().set_maximumDeltaTime(v); });
-
-    LuaClass<Debug>(env, "Debug")
-        .Static("Log", [](const LuaValue& message) { Log::Info(message.ToString()); })
-        .Static("LogWarning", [](const LuaValue& message) { Log::Warning(message.ToString()); })
-        .Static("LogError", [](const LuaValue& message) { Log::Error(message.ToString()); });
-
-    LuaClass<PlayerPrefs>(env, "PlayerPrefs")
-        .Static("SetString", [](std::string_view k, std::string_view v) { PlayerPrefs::SetString(k, v); })
-        .Static("GetString", [](std::string_view k) { return PlayerPrefs::GetString(k); })
-        .Static("GetString", [](std::string_view k, std::string_view d) { return PlayerPrefs::GetString(k, d); })
-        .Static("SetInt", [](std::string_view k, int v) { PlayerPrefs::SetInt(k, v); })
-        .Static("GetInt", [](std::string_view k) { return PlayerPrefs::GetInt(k); })
-        .Static("GetInt", [](std::string_view k, int d) { return PlayerPrefs::GetInt(k, d); })
-        .Static("SetFloat", [](std::string_view k, float v) { PlayerPrefs::SetFloat(k, v); })
-        .Static("GetFloat", [](std::string_view k) { return PlayerPrefs::GetFloat(k); })
-        .Static("GetFloat", [](std::string_view k, float d) { return PlayerPrefs::GetFloat(k, d); })
-        .Static("HasKey", [](std::string_view k) { return PlayerPrefs::HasKey(k); })
-        .Static("DeleteKey", [](std::string_view k) { PlayerPrefs::DeleteKey(k); })
-        .Static("DeleteAll", &PlayerPrefs::DeleteAll)
-        .Static("Save", &PlayerPrefs::Save);
-
-    std::vector<std::pair<std::string, lua_Integer>> keys = {
-        {"None", 0},        {"Backspace", 8},   {"Tab", 9},          {"Return", 13},      {"Escape", 27},
-        {"Space", 32},      {"UpArrow", 256},   {"DownArrow", 257},  {"RightArrow", 258}, {"LeftArrow", 259},
-    };
-    for (int i = 0; i < 10; ++i) keys.emplace_back("Alpha" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Alpha0) + i);
-    for (int i = 0; i < 26; ++i)
-        keys.emplace_back(std::string(1, static_cast<char>('A' + i)), static_cast<lua_Integer>(KeyCode::A) + i);
-    for (int i = 0; i < 7; ++i) keys.emplace_back("Mouse" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Mouse0) + i);
-    LuaEnum(env, "KeyCode", keys);
-    LuaEnum(env, "TouchPhase", {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}});
-
-    LuaClass<Touch>(env, "Touch")
-        .Field("fingerId", &Touch::fingerId)
-        .Field("position", &Touch::position)
-        .Field("deltaPosition", &Touch::deltaPosition)
-        .Field("phase", &Touch::phase)
-        .Field("tapCount", &Touch::tapCount);
-
-    LuaClass<Input>(env, "Input")
-        .Static("GetKey", &Input::GetKey)
-        .Static("GetKeyDown", &Input::GetKeyDown)
-        .Static("GetKeyUp", &Input::GetKeyUp)
-        .Static("GetMouseButton", &Input::GetMouseButton)
-        .Static("GetMouseButtonDown", &Input::GetMouseButtonDown)
-        .Static("GetMouseButtonUp", &Input::GetMouseButtonUp)
-        .Static("GetTouch", &Input::GetTouch)
-        .StaticProperty("touchCount", &Input::touchCount)
-        .StaticProperty("mousePosition", &Input::mousePosition)
-        .StaticProperty("mouseScrollDelta", &Input::mouseScrollDelta)
-        .StaticProperty("anyKey", &Input::anyKey)
-        .StaticProperty("anyKeyDown", &Input::anyKeyDown)
-        .StaticProperty("touchSupported", &Input::touchSupported)
-        .StaticProperty("multiTouchEnabled", &Input::multiTouchEnabled, &Input::set_multiTouchEnabled);
-
-    LuaEnum(env, "ScreenOrientation",
-            {{"Portrait", 0}, {"PortraitUpsideDown", 1}, {"LandscapeLeft", 2}, {"LandscapeRight", 3}, {"AutoRotation", 4}});
-    LuaEnum(env, "SleepTimeout",
-            {{"NeverSleep", SleepTimeout::NeverSleep}, {"SystemSetting", SleepTimeout::SystemSetting}});
-    LuaClass<Screen>(env, "Screen")
-        .StaticProperty("width", &Screen::width)
-        .StaticProperty("height", &Screen::height)
-        .StaticProperty("dpi", &Screen::dpi)
-        .StaticProperty("safeArea",
-                        [] {
-                            const ScreenRect a = Screen::safeArea();
-                            return Rect{a.x, a.y, a.width, a.height};
-                        })
-        .StaticProperty("orientation", &Screen::orientation, &Screen::set_orientation)
-        .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::set_sleepTimeout)
-        .Static("SetResolution", &Screen::SetResolution);
-
-    LuaEnum(env, "RuntimePlatform",
-            {{"LinuxPlayer", static_cast<lua_Integer>(RuntimePlatform::LinuxPlayer)},
-             {"Android", static_cast<lua_Integer>(RuntimePlatform::Android)},
-             {"IPhonePlayer", static_cast<lua_Integer>(RuntimePlatform::IPhonePlayer)},
-             {"WindowsEditor", static_cast<lua_Integer>(RuntimePlatform::WindowsEditor)}});
-    LuaClass<Application>(env, "Application")
-        .StaticProperty("persistentDataPath", &Application::persistentDataPath)
-        .StaticProperty("streamingAssetsPath", &Application::streamingAssetsPath)
-        .StaticProperty("platform", &Application::platform);
-}
-
 }  // namespace
 
-void RegisterEngineExports(LuaEnv& env) {
+void RegisterMathExports(lua::LuaEnv& env, float (*deltaTime)()) {
     ExportVector2(env);
-    ExportVector3(env);
+    ExportVector3(env, deltaTime);
     ExportVector4(env);
     ExportQuaternion(env);
     ExportColor(env);
     ExportRect(env);
-    ExportObjects(env);
-    ExportStatics(env);
 }
 
-}  // namespace kelm::engine::lua
+}  // namespace kelm::engine
