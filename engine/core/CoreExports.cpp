@@ -62,7 +62,8 @@ void ExportObjects(LuaEnv& env) {
 
     LuaClass<Behaviour, Component>(env, "Behaviour").Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled);
 
-    LuaEnum(env, "Space", {{"World", static_cast<lua_Integer>(Space::World)}, {"Self", static_cast<lua_Integer>(Space::Self)}});
+    LuaEnum(env, "Space",
+            {{"World", static_cast<lua_Integer>(Space::World)}, {"Self", static_cast<lua_Integer>(Space::Self)}});
 
     LuaClass<Transform, Component>(env, "Transform")
         .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)

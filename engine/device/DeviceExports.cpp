@@ -35,13 +35,15 @@ void RegisterDeviceExports(lua::LuaEnv& env) {
         .Static("Save", &PlayerPrefs::Save);
 
     std::vector<std::pair<std::string, lua_Integer>> keys = {
-        {"None", 0},        {"Backspace", 8},   {"Tab", 9},          {"Return", 13},      {"Escape", 27},
-        {"Space", 32},      {"UpArrow", 256},   {"DownArrow", 257},  {"RightArrow", 258}, {"LeftArrow", 259},
+        {"None", 0},   {"Backspace", 8}, {"Tab", 9},         {"Return", 13},      {"Escape", 27},
+        {"Space", 32}, {"UpArrow", 256}, {"DownArrow", 257}, {"RightArrow", 258}, {"LeftArrow", 259},
     };
-    for (int i = 0; i < 10; ++i) keys.emplace_back("Alpha" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Alpha0) + i);
+    for (int i = 0; i < 10; ++i)
+        keys.emplace_back("Alpha" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Alpha0) + i);
     for (int i = 0; i < 26; ++i)
         keys.emplace_back(std::string(1, static_cast<char>('A' + i)), static_cast<lua_Integer>(KeyCode::A) + i);
-    for (int i = 0; i < 7; ++i) keys.emplace_back("Mouse" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Mouse0) + i);
+    for (int i = 0; i < 7; ++i)
+        keys.emplace_back("Mouse" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Mouse0) + i);
     LuaEnum(env, "KeyCode", keys);
     LuaEnum(env, "TouchPhase", {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}});
 
@@ -68,8 +70,9 @@ void RegisterDeviceExports(lua::LuaEnv& env) {
         .StaticProperty("touchSupported", &Input::touchSupported)
         .StaticProperty("multiTouchEnabled", &Input::multiTouchEnabled, &Input::set_multiTouchEnabled);
 
-    LuaEnum(env, "ScreenOrientation",
-            {{"Portrait", 0}, {"PortraitUpsideDown", 1}, {"LandscapeLeft", 2}, {"LandscapeRight", 3}, {"AutoRotation", 4}});
+    LuaEnum(
+        env, "ScreenOrientation",
+        {{"Portrait", 0}, {"PortraitUpsideDown", 1}, {"LandscapeLeft", 2}, {"LandscapeRight", 3}, {"AutoRotation", 4}});
     LuaEnum(env, "SleepTimeout",
             {{"NeverSleep", SleepTimeout::NeverSleep}, {"SystemSetting", SleepTimeout::SystemSetting}});
     LuaClass<Screen>(env, "Screen")

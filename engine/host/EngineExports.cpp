@@ -1,11 +1,14 @@
-// The host's classes for scripts (RegisterEngineExports, declared in LuaEnv.h): each
-// piece exports its own, beside it; registered in this order.
+#include "engine/host/EngineExports.h"
+
+#include "engine/assets/AssetsExports.h"
+#include "engine/content/ContentExports.h"
 #include "engine/core/CoreExports.h"
 #include "engine/core/Time.h"
 #include "engine/device/DeviceExports.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaLogExports.h"
 #include "engine/math/MathExports.h"
+#include "engine/physics/PhysicsExports.h"
 
 namespace kelm::engine::lua {
 
@@ -14,6 +17,9 @@ void RegisterEngineExports(LuaEnv& env) {
     RegisterCoreExports(env);
     RegisterLogExports(env);
     RegisterDeviceExports(env);
+    RegisterAssetsExports(env);
+    RegisterContentExports(env);
+    RegisterPhysicsExports(env);
 }
 
 }  // namespace kelm::engine::lua

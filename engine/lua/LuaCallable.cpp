@@ -106,8 +106,8 @@ int Dispatch(lua_State* L, const OverloadSet& set) {
         }
         if (!best) {
             const int skip = method ? 1 : 0;
-            throw LuaException("no overload of '" + set.name + "' takes (" +
-                               ArgTypes(L, set.base + skip, n - skip) + ")");
+            throw LuaException("no overload of '" + set.name + "' takes (" + ArgTypes(L, set.base + skip, n - skip) +
+                               ")");
         }
     }
     return best->Call(L, set.base, site);

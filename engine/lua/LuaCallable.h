@@ -44,8 +44,7 @@ class Arg {
     static constexpr bool kValuePointer =
         std::is_pointer_v<D> && !HasLuaType<D> && HasLuaType<std::remove_cv_t<std::remove_pointer_t<D>>>;
     using Pointee = std::remove_cv_t<std::remove_pointer_t<D>>;
-    using Storage =
-        std::conditional_t<kByPointer, D*, std::conditional_t<kValuePointer, std::optional<Pointee>, D>>;
+    using Storage = std::conditional_t<kByPointer, D*, std::conditional_t<kValuePointer, std::optional<Pointee>, D>>;
 
     static_assert(!(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> && HasLuaType<D>),
                   "a non-const reference parameter cannot be filled from Lua; return out values in a std::tuple");
@@ -91,7 +90,8 @@ private:
                 return Stack<Pointee>::Get(L, idx);
             } else {
                 if constexpr (std::is_pointer_v<D>) {
-                    if (self && lua_isnoneornil(L, idx)) ThrowExpected(L, idx, ClassNameOf<std::remove_pointer_t<D>>(L));
+                    if (self && lua_isnoneornil(L, idx))
+                        ThrowExpected(L, idx, ClassNameOf<std::remove_pointer_t<D>>(L));
                 }
                 return Stack<D>::Get(L, idx);
             }
@@ -225,10 +225,10 @@ struct PropertyInfo {
 struct OverloadSet {
     std::string name;
     SiteKind kind = SiteKind::Static;
-    int base = 1;        // Lua index of the first parameter (self for methods)
+    int base = 1;           // Lua index of the first parameter (self for methods)
     bool unary = false;     // unary metamethods get their operand twice
     bool equality = false;  // __eq: operands of other classes compare unequal
-    std::string owner;   // class name, for messages about self
+    std::string owner;      // class name, for messages about self
     std::vector<std::unique_ptr<Callable>> overloads;
 };
 

@@ -16,8 +16,7 @@ int InvokeSet(lua_State* L) {
 Box* CheckedBox(lua_State* L, int idx) {
     Box* box = ToBox(L, idx);
     if (!box) ThrowExpected(L, idx, "exported object");
-    if (box->cls->hostObject && !box->object.Get())
-        throw LuaException("attempt to use a destroyed " + box->cls->name);
+    if (box->cls->hostObject && !box->object.Get()) throw LuaException("attempt to use a destroyed " + box->cls->name);
     return box;
 }
 
@@ -327,10 +326,18 @@ void AddFunction(lua_State* L, ClassInfo* c, SiteKind kind, std::string_view nam
         if (sets) (*sets)[key] = set;
         int table = LUA_NOREF;
         switch (kind) {
-            case SiteKind::Method: table = c->members; break;
-            case SiteKind::Static: table = c->classTable; break;
-            case SiteKind::Meta: table = c->metatable; break;
-            default: c->constructors = set; break;
+            case SiteKind::Method:
+                table = c->members;
+                break;
+            case SiteKind::Static:
+                table = c->classTable;
+                break;
+            case SiteKind::Meta:
+                table = c->metatable;
+                break;
+            default:
+                c->constructors = set;
+                break;
         }
         if (table != LUA_NOREF) {
             CheckStack(L, 4);

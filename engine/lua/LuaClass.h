@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/object/Object.h"
 #include "engine/lua/LuaBarrier.h"
 #include "engine/lua/LuaCallable.h"
 #include "engine/lua/LuaClassInfo.h"
@@ -43,6 +42,7 @@
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaValue.h"
+#include "engine/object/Object.h"
 
 namespace kelm::engine::lua {
 
@@ -137,8 +137,7 @@ public:
 
     // A data member as a property; read-only when the member is const.
     template <class M, class C>
-        requires(!std::is_function_v<M>)
-    LuaClass& Field(std::string_view name, M C::* member) {
+    requires(!std::is_function_v<M>) LuaClass& Field(std::string_view name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the class or a base");
         auto get = [member](const C& self) -> const M& { return self.*member; };
         if constexpr (std::is_const_v<M>) {

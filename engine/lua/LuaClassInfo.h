@@ -13,9 +13,9 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/lua/LuaEnv.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
-#include "engine/lua/LuaEnv.h"
 
 namespace kelm::engine::lua::detail {
 
@@ -27,8 +27,8 @@ struct ClassInfo {
     std::type_index type;
     ClassInfo* base = nullptr;
     int depth = 0;
-    void* (*upcast)(void*) = nullptr;               // this class's pointer to its base's
-    bool (*isInstance)(const Object*) = nullptr;    // host objects only
+    void* (*upcast)(void*) = nullptr;             // this class's pointer to its base's
+    bool (*isInstance)(const Object*) = nullptr;  // host objects only
     bool hostObject = false;
     int metatable = LUA_NOREF;   // registry: metatable of instances
     int classTable = LUA_NOREF;  // registry: the class table (none for hidden classes)

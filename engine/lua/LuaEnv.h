@@ -128,10 +128,4 @@ private:
 // "CJson", "pb" and "sqlite" in package.preload; called by the constructor.
 void RegisterBuiltinModules(LuaEnv& env);
 
-// The host's classes for scripts (engine/host/EngineExports.cpp): Vector2/3/4, Quaternion,
-// Color, Rect (engine/math), Object, GameObject, Component, Behaviour, Transform, Time
-// (engine/core), Debug (engine/lua), PlayerPrefs, Input, Screen, Application
-// (engine/device) and their enums.
-void RegisterEngineExports(LuaEnv& env);
-
 }  // namespace kelm::engine::lua

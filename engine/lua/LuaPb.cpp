@@ -12,8 +12,6 @@
 // Every exported function is a trampoline (Entry<>, the binding's exception
 // barrier): lua_error is only called after every C++ object of the body is gone.
 // Bodies use raw table access only, so no metamethod can raise mid-body.
-#include "engine/lua/LuaModules.h"
-
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 
@@ -24,6 +22,7 @@
 #include <string_view>
 
 #include "engine/lua/LuaBarrier.h"
+#include "engine/lua/LuaModules.h"
 #include "engine/lua/pb/PbDecoder.h"
 #include "engine/lua/pb/PbEncoder.h"
 #include "engine/lua/pb/PbSchema.h"
@@ -55,9 +54,7 @@ int PushNames(lua_State* L) {
 // ---------------------------------------------------------------------------
 // Module functions.
 
-int LoadBody(lua_State* L) {
-    return PushLoadResult(L, State(L), ArgString(L, 1, "pb.load", "string"), "pb.load");
-}
+int LoadBody(lua_State* L) { return PushLoadResult(L, State(L), ArgString(L, 1, "pb.load", "string"), "pb.load"); }
 
 int LoadFileBody(lua_State* L) {
     PbState& S = State(L);

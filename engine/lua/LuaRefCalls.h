@@ -105,9 +105,8 @@ void PushArgument(lua_State* L, U&& v) {
 template <class R>
 void CheckResultType() {
     if constexpr (kIsTuple<R>) {
-        []<size_t... I>(std::index_sequence<I...>) {
-            (CheckResultType<std::tuple_element_t<I, R>>(), ...);
-        }(std::make_index_sequence<std::tuple_size_v<R>>{});
+        []<size_t... I>(std::index_sequence<I...>) { (CheckResultType<std::tuple_element_t<I, R>>(), ...); }
+        (std::make_index_sequence<std::tuple_size_v<R>>{});
     } else {
         static_assert(!kIsView<R>, "a view into a Lua value would dangle after the call; use std::string or Bytes");
     }

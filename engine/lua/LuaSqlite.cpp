@@ -4,8 +4,6 @@
 // through Entry, the binding's exception barrier, which raises only after the body has returned.
 // Bodies hold no C++ objects with destructors, only sqlite3 pointers and Lua values, so an
 // argument error raised inside them by luaL_check* skips nothing.
-#include "engine/lua/LuaModules.h"
-
 #include <sqlite3.h>
 
 #include <climits>
@@ -14,6 +12,7 @@
 #include <string_view>
 
 #include "engine/lua/LuaBarrier.h"
+#include "engine/lua/LuaModules.h"
 
 namespace kelm::engine {
 
@@ -148,35 +147,35 @@ int Prepare(lua_State* L, Db* db, const char* sql, const char** tail) {
 // Pushes column i of the current row; reads nothing after the push.
 void PushColumn(lua_State* L, sqlite3_stmt* st, int i) {
     switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        lua_pushinteger(L, static_cast<lua_Integer>(sqlite3_column_int64(st, i)));
-        break;
-    case SQLITE_FLOAT:
-        lua_pushnumber(L, static_cast<lua_Number>(sqlite3_column_double(st, i)));
-        break;
-    case SQLITE_TEXT: {
-        const unsigned char* p = sqlite3_column_text(st, i);
-        int n = sqlite3_column_bytes(st, i);
-        if (p) {
-            lua_pushlstring(L, reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-        } else {
-            lua_pushliteral(L, "");
+        case SQLITE_INTEGER:
+            lua_pushinteger(L, static_cast<lua_Integer>(sqlite3_column_int64(st, i)));
+            break;
+        case SQLITE_FLOAT:
+            lua_pushnumber(L, static_cast<lua_Number>(sqlite3_column_double(st, i)));
+            break;
+        case SQLITE_TEXT: {
+            const unsigned char* p = sqlite3_column_text(st, i);
+            int n = sqlite3_column_bytes(st, i);
+            if (p) {
+                lua_pushlstring(L, reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+            } else {
+                lua_pushliteral(L, "");
+            }
+            break;
         }
-        break;
-    }
-    case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(st, i);
-        int n = sqlite3_column_bytes(st, i);
-        if (p) {
-            lua_pushlstring(L, static_cast<const char*>(p), static_cast<size_t>(n));
-        } else {
-            lua_pushliteral(L, "");
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st, i);
+            int n = sqlite3_column_bytes(st, i);
+            if (p) {
+                lua_pushlstring(L, static_cast<const char*>(p), static_cast<size_t>(n));
+            } else {
+                lua_pushliteral(L, "");
+            }
+            break;
         }
-        break;
-    }
-    default:
-        lua_pushnil(L);
-        break;
+        default:
+            lua_pushnil(L);
+            break;
     }
 }
 
@@ -218,21 +217,22 @@ int BindValue(lua_State* L, sqlite3_stmt* st, lua_Integer param, int idx) {
     if (param < 1 || param > INT_MAX) return SQLITE_RANGE;
     int n = static_cast<int>(param);
     switch (lua_type(L, idx)) {
-    case LUA_TNONE:
-    case LUA_TNIL:
-        return sqlite3_bind_null(st, n);
-    case LUA_TBOOLEAN:
-        return sqlite3_bind_int(st, n, lua_toboolean(L, idx) ? 1 : 0);
-    case LUA_TNUMBER:
-        if (lua_isinteger(L, idx)) return sqlite3_bind_int64(st, n, static_cast<sqlite3_int64>(lua_tointeger(L, idx)));
-        return sqlite3_bind_double(st, n, static_cast<double>(lua_tonumber(L, idx)));
-    case LUA_TSTRING: {
-        size_t len = 0;
-        const char* p = lua_tolstring(L, idx, &len);
-        return sqlite3_bind_text64(st, n, p, static_cast<sqlite3_uint64>(len), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    default:
-        return kBadType;
+        case LUA_TNONE:
+        case LUA_TNIL:
+            return sqlite3_bind_null(st, n);
+        case LUA_TBOOLEAN:
+            return sqlite3_bind_int(st, n, lua_toboolean(L, idx) ? 1 : 0);
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, idx))
+                return sqlite3_bind_int64(st, n, static_cast<sqlite3_int64>(lua_tointeger(L, idx)));
+            return sqlite3_bind_double(st, n, static_cast<double>(lua_tonumber(L, idx)));
+        case LUA_TSTRING: {
+            size_t len = 0;
+            const char* p = lua_tolstring(L, idx, &len);
+            return sqlite3_bind_text64(st, n, p, static_cast<sqlite3_uint64>(len), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        default:
+            return kBadType;
     }
 }
 

@@ -30,12 +30,12 @@
 #include <vector>
 
 #include "engine/io/ByteStream.h"
-#include "engine/object/Object.h"
-#include "engine/object/Ref.h"
 #include "engine/lua/LuaClassInfo.h"
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaError.h"
 #include "engine/lua/LuaValue.h"
+#include "engine/object/Object.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine::lua {
 
@@ -43,7 +43,9 @@ template <class T>
 struct LuaType {};
 
 template <class T>
-concept HasLuaType = requires { requires LuaType<T>::kValue; };
+concept HasLuaType = requires {
+    requires LuaType<T>::kValue;
+};
 
 // Makes room for `slots` more values on L's stack; throws LuaException "Lua stack
 // overflow" when Lua cannot grow it.
@@ -109,8 +111,8 @@ inline constexpr bool kIsPlainClass = std::is_class_v<T> && !HasLuaType<T> && !k
 
 // Views into Lua's memory: fine as parameters, dangling as results.
 template <class T>
-inline constexpr bool kIsView =
-    std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> || std::is_same_v<T, std::span<const uint8_t>>;
+inline constexpr bool kIsView = std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> ||
+                                std::is_same_v<T, std::span<const uint8_t>>;
 
 template <class>
 inline constexpr bool kAlwaysFalse = false;
@@ -358,8 +360,7 @@ void PushInteger(lua_State* L, T v) {
 }  // namespace detail
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct LuaType<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct LuaType<T> {
     static constexpr bool kValue = true;
     static void Push(lua_State* L, T v) { detail::PushInteger(L, v); }
     static T Get(lua_State* L, int idx) { return detail::ToInteger<T>(L, idx); }
@@ -367,7 +368,7 @@ struct LuaType<T> {
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct LuaType<T> {
     static constexpr bool kValue = true;
     using U = std::underlying_type_t<T>;
@@ -488,8 +489,7 @@ struct LuaType<std::optional<T>> {
 
 // Lists cross as sequences 1..n.
 template <class T, class A>
-    requires(!std::is_same_v<T, uint8_t>)
-struct LuaType<std::vector<T, A>> {
+requires(!std::is_same_v<T, uint8_t>) struct LuaType<std::vector<T, A>> {
     static constexpr bool kValue = true;
     static void Push(lua_State* L, const std::vector<T, A>& v) {
         CheckStack(L, 3);
@@ -578,7 +578,9 @@ struct LuaType<std::unordered_map<K, V, H, E, A>> : detail::MapTraits<std::unord
 template <class T>
 struct LuaType<Ref<T>> {
     static constexpr bool kValue = true;
-    static void Push(lua_State* L, const Ref<T>& r) { detail::PushObject(L, const_cast<std::remove_cv_t<T>*>(r.Get())); }
+    static void Push(lua_State* L, const Ref<T>& r) {
+        detail::PushObject(L, const_cast<std::remove_cv_t<T>*>(r.Get()));
+    }
     static Ref<T> Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return Ref<T>();
         detail::Box* box = detail::ToBox(L, idx);
@@ -618,9 +620,8 @@ struct LuaType<std::function<R(A...)>> {
     static std::function<R(A...)> Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return {};
         if (lua_type(L, idx) != LUA_TFUNCTION) ThrowExpected(L, idx, "function");
-        return [fn = LuaRef::FromStack(L, idx)](A... args) -> R {
-            return fn.template Call<R>(std::forward<A>(args)...);
-        };
+        return
+            [fn = LuaRef::FromStack(L, idx)](A... args) -> R { return fn.template Call<R>(std::forward<A>(args)...); };
     }
     static int Score(lua_State* L, int idx) {
         const int t = lua_type(L, idx);

@@ -43,10 +43,17 @@ lua_State* StateForValue(const LuaValue& value) {
 
 LuaValue::LuaValue(LuaRef ref) {
     switch (ref.Type()) {
-        case LUA_TNIL: return;
-        case LUA_TTABLE: type_ = Type::Table; break;
-        case LUA_TFUNCTION: type_ = Type::Function; break;
-        default: type_ = Type::Userdata; break;
+        case LUA_TNIL:
+            return;
+        case LUA_TTABLE:
+            type_ = Type::Table;
+            break;
+        case LUA_TFUNCTION:
+            type_ = Type::Function;
+            break;
+        default:
+            type_ = Type::Userdata;
+            break;
     }
     v_ = std::move(ref);
 }
@@ -97,24 +104,35 @@ Object* LuaValue::AsObject() const {
 
 const char* LuaValue::TypeName() const {
     switch (type_) {
-        case Type::Nil: return "nil";
-        case Type::Boolean: return "boolean";
+        case Type::Nil:
+            return "nil";
+        case Type::Boolean:
+            return "boolean";
         case Type::Integer:
-        case Type::Number: return "number";
-        case Type::String: return "string";
-        case Type::Table: return "table";
-        case Type::Function: return "function";
-        case Type::Object: return "object";
-        case Type::Userdata: return "userdata";
+        case Type::Number:
+            return "number";
+        case Type::String:
+            return "string";
+        case Type::Table:
+            return "table";
+        case Type::Function:
+            return "function";
+        case Type::Object:
+            return "object";
+        case Type::Userdata:
+            return "userdata";
     }
     return "?";
 }
 
 std::string LuaValue::ToString() const {
     switch (type_) {
-        case Type::Nil: return "nil";
-        case Type::Boolean: return std::get<bool>(v_) ? "true" : "false";
-        case Type::Integer: return std::to_string(std::get<int64_t>(v_));
+        case Type::Nil:
+            return "nil";
+        case Type::Boolean:
+            return std::get<bool>(v_) ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(std::get<int64_t>(v_));
         case Type::Number: {
             // As Lua prints floats: %.14g, with ".0" when it would read as an integer.
             char buf[64];
@@ -123,12 +141,14 @@ std::string LuaValue::ToString() const {
             if (s.find_first_of(".eEin") == std::string::npos) s += ".0";
             return s;
         }
-        case Type::String: return std::get<std::string>(v_);
+        case Type::String:
+            return std::get<std::string>(v_);
         case Type::Object: {
             const auto& r = std::get<Ref<Object>>(v_);
             return r.Get() ? "object " + std::to_string(r.id()) : "destroyed object " + std::to_string(r.id());
         }
-        default: return TypeName();
+        default:
+            return TypeName();
     }
 }
 
@@ -140,11 +160,16 @@ bool LuaValue::operator==(const LuaValue& other) const {
     }
     if (type_ != other.type_) return false;
     switch (type_) {
-        case Type::Nil: return true;
-        case Type::Boolean: return std::get<bool>(v_) == std::get<bool>(other.v_);
-        case Type::String: return std::get<std::string>(v_) == std::get<std::string>(other.v_);
-        case Type::Object: return std::get<Ref<Object>>(v_).id() == std::get<Ref<Object>>(other.v_).id();
-        default: break;
+        case Type::Nil:
+            return true;
+        case Type::Boolean:
+            return std::get<bool>(v_) == std::get<bool>(other.v_);
+        case Type::String:
+            return std::get<std::string>(v_) == std::get<std::string>(other.v_);
+        case Type::Object:
+            return std::get<Ref<Object>>(v_).id() == std::get<Ref<Object>>(other.v_).id();
+        default:
+            break;
     }
     const LuaRef& a = AsRef();
     const LuaRef& b = other.AsRef();
@@ -161,25 +186,39 @@ bool LuaValue::operator==(const LuaValue& other) const {
 void LuaValue::Push(lua_State* L) const {
     CheckStack(L, 1);
     switch (type_) {
-        case Type::Nil: lua_pushnil(L); break;
-        case Type::Boolean: lua_pushboolean(L, std::get<bool>(v_) ? 1 : 0); break;
-        case Type::Integer: lua_pushinteger(L, std::get<int64_t>(v_)); break;
-        case Type::Number: lua_pushnumber(L, std::get<double>(v_)); break;
+        case Type::Nil:
+            lua_pushnil(L);
+            break;
+        case Type::Boolean:
+            lua_pushboolean(L, std::get<bool>(v_) ? 1 : 0);
+            break;
+        case Type::Integer:
+            lua_pushinteger(L, std::get<int64_t>(v_));
+            break;
+        case Type::Number:
+            lua_pushnumber(L, std::get<double>(v_));
+            break;
         case Type::String: {
             const auto& s = std::get<std::string>(v_);
             lua_pushlstring(L, s.data(), s.size());
             break;
         }
-        case Type::Object: detail::PushObject(L, std::get<Ref<Object>>(v_).Get()); break;
-        default: AsRef().Push(L); break;
+        case Type::Object:
+            detail::PushObject(L, std::get<Ref<Object>>(v_).Get());
+            break;
+        default:
+            AsRef().Push(L);
+            break;
     }
 }
 
 LuaValue LuaValue::FromStack(lua_State* L, int idx) {
     switch (lua_type(L, idx)) {
         case LUA_TNONE:
-        case LUA_TNIL: return {};
-        case LUA_TBOOLEAN: return LuaValue(lua_toboolean(L, idx) != 0);
+        case LUA_TNIL:
+            return {};
+        case LUA_TBOOLEAN:
+            return LuaValue(lua_toboolean(L, idx) != 0);
         case LUA_TNUMBER:
             if (lua_isinteger(L, idx)) return LuaValue(static_cast<int64_t>(lua_tointeger(L, idx)));
             return LuaValue(static_cast<double>(lua_tonumber(L, idx)));
@@ -197,7 +236,8 @@ LuaValue LuaValue::FromStack(lua_State* L, int idx) {
                 return v;
             }
             return LuaValue(LuaRef::FromStack(L, idx));
-        default: return LuaValue(LuaRef::FromStack(L, idx));
+        default:
+            return LuaValue(LuaRef::FromStack(L, idx));
     }
 }
 

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/lua/LuaRef.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
-#include "engine/lua/LuaRef.h"
 
 namespace kelm::engine::lua {
 
@@ -22,8 +22,7 @@ public:
     LuaValue(std::nullptr_t) {}
     LuaValue(bool b) : type_(Type::Boolean), v_(b) {}
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    LuaValue(T i) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) LuaValue(T i) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
             if (i > static_cast<T>(INT64_MAX)) {
                 type_ = Type::Number;

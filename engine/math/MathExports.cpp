@@ -152,8 +152,7 @@ void ExportVector4(LuaEnv& env) {
         .Meta("__div", [](const Vector4& a, float s) { return a / s; })
         .Meta("__unm", [](const Vector4& a) { return -a; })
         .Meta("__eq", [](const Vector4& a, const Vector4& b) { return SqrMagnitude(a - b) < kEqualSqr; })
-        .Meta("__tostring",
-              [](const Vector4& v) { return Text("(%.2f, %.2f, %.2f, %.2f)", v.x, v.y, v.z, v.w); });
+        .Meta("__tostring", [](const Vector4& v) { return Text("(%.2f, %.2f, %.2f, %.2f)", v.x, v.y, v.z, v.w); });
 }
 
 void ExportQuaternion(LuaEnv& env) {
@@ -197,15 +196,20 @@ void ExportQuaternion(LuaEnv& env) {
         .Meta("__mul", [](const Quaternion& a, const Quaternion& b) { return a * b; })
         .Meta("__mul", [](const Quaternion& q, const Vector3& v) { return q * v; })
         .Meta("__eq", [](const Quaternion& a, const Quaternion& b) { return glm::dot(a, b) > 0.999999f; })
-        .Meta("__tostring",
-              [](const Quaternion& q) { return Text("(%.5f, %.5f, %.5f, %.5f)", q.x, q.y, q.z, q.w); });
+        .Meta("__tostring", [](const Quaternion& q) { return Text("(%.5f, %.5f, %.5f, %.5f)", q.x, q.y, q.z, q.w); });
 }
 
 void ExportColor(LuaEnv& env) {
     LuaClass<Color>(env, "Color")
-        .Constructor([] { return Color{0, 0, 0, 0}; })
-        .Constructor([](float r, float g, float b) { return Color{r, g, b, 1.0f}; })
-        .Constructor([](float r, float g, float b, float a) { return Color{r, g, b, a}; })
+        .Constructor([] {
+            return Color{0, 0, 0, 0};
+        })
+        .Constructor([](float r, float g, float b) {
+            return Color{r, g, b, 1.0f};
+        })
+        .Constructor([](float r, float g, float b, float a) {
+            return Color{r, g, b, a};
+        })
         .Field("r", &Color::r)
         .Field("g", &Color::g)
         .Field("b", &Color::b)
@@ -236,7 +240,9 @@ void ExportColor(LuaEnv& env) {
 void ExportRect(LuaEnv& env) {
     LuaClass<Rect>(env, "Rect")
         .Constructor([] { return Rect{}; })
-        .Constructor([](float x, float y, float w, float h) { return Rect{x, y, w, h}; })
+        .Constructor([](float x, float y, float w, float h) {
+            return Rect{x, y, w, h};
+        })
         .Field("x", &Rect::x)
         .Field("y", &Rect::y)
         .Field("width", &Rect::width)

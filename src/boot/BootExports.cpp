@@ -5,11 +5,9 @@
 #include "boot/GameHost.h"
 #include "boot/GameMain.h"
 #include "core/CoreExports.h"
-#include "engine/assets/AssetsExports.h"
-#include "engine/content/ContentExports.h"
+#include "engine/host/EngineExports.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
-#include "engine/physics/PhysicsExports.h"
 #include "hotupdate/HotUpdateExports.h"
 #include "lua/LuaExports.h"
 #include "net/NetExports.h"
@@ -53,9 +51,6 @@ void RegisterBootExports(LuaEnv& env) {
 
 void RegisterAllExports(LuaEnv& env) {
     engine::lua::RegisterEngineExports(env);
-    engine::lua::RegisterAssetsExports(env);
-    engine::lua::RegisterContentExports(env);
-    engine::lua::RegisterPhysicsExports(env);
     core::RegisterCoreExports(env);
     resources::RegisterResourcesExports(env);
     kelm::lua::RegisterLuaExports(env);

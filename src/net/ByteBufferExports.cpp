@@ -21,8 +21,9 @@ void RegisterStreams(engine::lua::LuaEnv& env) {
     using engine::MemoryStream;
     if (!IsClassExported<MemoryStream>(env)) {
         LuaClass<MemoryStream>(env, "MemoryStream")
-            .Property("Position", [](MemoryStream& s) { return s.Position(); },
-                      [](MemoryStream& s, int64_t position) { s.SetPosition(position); })
+            .Property(
+                "Position", [](MemoryStream& s) { return s.Position(); },
+                [](MemoryStream& s, int64_t position) { s.SetPosition(position); })
             .Property("Length", [](MemoryStream& s) { return s.Length(); })
             .Method("SetLength", [](MemoryStream& s, int64_t length) { s.SetLength(length); });
     }
@@ -63,12 +64,15 @@ void RegisterByteBufferExports(engine::lua::LuaEnv& env) {
         .Method("ReadBytes", [](ByteBuffer& b, int32_t len) { return b.ReadBytes(len); })
         .Method("ToBytes", &ByteBuffer::ToBytes)
         .Method("Flush", &ByteBuffer::Flush)
-        .Property("stream", [](ByteBuffer& b) { return b.stream; },
-                  [](ByteBuffer& b, std::shared_ptr<engine::MemoryStream> s) { b.stream = std::move(s); })
-        .Property("writer", [](ByteBuffer& b) { return b.writer; },
-                  [](ByteBuffer& b, std::shared_ptr<engine::BinaryWriter> w) { b.writer = std::move(w); })
-        .Property("reader", [](ByteBuffer& b) { return b.reader; },
-                  [](ByteBuffer& b, std::shared_ptr<engine::BinaryReader> r) { b.reader = std::move(r); });
+        .Property(
+            "stream", [](ByteBuffer& b) { return b.stream; },
+            [](ByteBuffer& b, std::shared_ptr<engine::MemoryStream> s) { b.stream = std::move(s); })
+        .Property(
+            "writer", [](ByteBuffer& b) { return b.writer; },
+            [](ByteBuffer& b, std::shared_ptr<engine::BinaryWriter> w) { b.writer = std::move(w); })
+        .Property(
+            "reader", [](ByteBuffer& b) { return b.reader; },
+            [](ByteBuffer& b, std::shared_ptr<engine::BinaryReader> r) { b.reader = std::move(r); });
 }
 
 }  // namespace kelm::net

@@ -149,10 +149,18 @@ private:
 
     void Skip(Wire wire, uint32_t number, const uint8_t* limit, int depth) {
         switch (wire) {
-            case kVarint: Varint(limit); return;
-            case kFixed64: Fixed(8, limit); return;
-            case kFixed32: Fixed(4, limit); return;
-            case kLen: p_ = LengthEnd(limit); return;
+            case kVarint:
+                Varint(limit);
+                return;
+            case kFixed64:
+                Fixed(8, limit);
+                return;
+            case kFixed32:
+                Fixed(4, limit);
+                return;
+            case kLen:
+                p_ = LengthEnd(limit);
+                return;
             case kStartGroup:
                 if (depth + 1 > kMaxDepth) Fail("groups nested deeper than 100 levels");
                 for (;;) {
@@ -165,7 +173,8 @@ private:
                     }
                     Skip(w, n, limit, depth + 1);
                 }
-            case kEndGroup: Fail("unexpected end-group tag");
+            case kEndGroup:
+                Fail("unexpected end-group tag");
         }
     }
 
@@ -245,24 +254,40 @@ private:
     void PushScalar(const FieldInfo& f, const uint8_t* limit) {
         const PbState& S = c_.S;
         switch (f.type) {
-            case FD::TYPE_INT32: lua_pushinteger(L, static_cast<int32_t>(Varint(limit))); break;
-            case FD::TYPE_UINT32: lua_pushinteger(L, static_cast<uint32_t>(Varint(limit))); break;
+            case FD::TYPE_INT32:
+                lua_pushinteger(L, static_cast<int32_t>(Varint(limit)));
+                break;
+            case FD::TYPE_UINT32:
+                lua_pushinteger(L, static_cast<uint32_t>(Varint(limit)));
+                break;
             case FD::TYPE_SINT32: {
                 const auto x = static_cast<uint32_t>(Varint(limit));
                 lua_pushinteger(L, static_cast<int32_t>((x >> 1) ^ (0u - (x & 1))));
                 break;
             }
-            case FD::TYPE_INT64: PushInt64(L, S, Varint(limit), false); break;
-            case FD::TYPE_UINT64: PushInt64(L, S, Varint(limit), true); break;
+            case FD::TYPE_INT64:
+                PushInt64(L, S, Varint(limit), false);
+                break;
+            case FD::TYPE_UINT64:
+                PushInt64(L, S, Varint(limit), true);
+                break;
             case FD::TYPE_SINT64: {
                 const uint64_t x = Varint(limit);
                 PushInt64(L, S, (x >> 1) ^ (0 - (x & 1)), false);
                 break;
             }
-            case FD::TYPE_FIXED32: lua_pushinteger(L, static_cast<uint32_t>(Fixed(4, limit))); break;
-            case FD::TYPE_SFIXED32: lua_pushinteger(L, static_cast<int32_t>(Fixed(4, limit))); break;
-            case FD::TYPE_FIXED64: PushInt64(L, S, Fixed(8, limit), true); break;
-            case FD::TYPE_SFIXED64: PushInt64(L, S, Fixed(8, limit), false); break;
+            case FD::TYPE_FIXED32:
+                lua_pushinteger(L, static_cast<uint32_t>(Fixed(4, limit)));
+                break;
+            case FD::TYPE_SFIXED32:
+                lua_pushinteger(L, static_cast<int32_t>(Fixed(4, limit)));
+                break;
+            case FD::TYPE_FIXED64:
+                PushInt64(L, S, Fixed(8, limit), true);
+                break;
+            case FD::TYPE_SFIXED64:
+                PushInt64(L, S, Fixed(8, limit), false);
+                break;
             case FD::TYPE_FLOAT: {
                 const auto b = static_cast<uint32_t>(Fixed(4, limit));
                 float x;
@@ -277,8 +302,12 @@ private:
                 lua_pushnumber(L, x);
                 break;
             }
-            case FD::TYPE_BOOL: lua_pushboolean(L, Varint(limit) != 0); break;
-            case FD::TYPE_ENUM: PushEnum(L, S, f.fd->enum_type(), static_cast<int32_t>(Varint(limit))); break;
+            case FD::TYPE_BOOL:
+                lua_pushboolean(L, Varint(limit) != 0);
+                break;
+            case FD::TYPE_ENUM:
+                PushEnum(L, S, f.fd->enum_type(), static_cast<int32_t>(Varint(limit)));
+                break;
             case FD::TYPE_STRING:
             case FD::TYPE_BYTES: {
                 const uint8_t* end = LengthEnd(limit);
@@ -287,7 +316,9 @@ private:
                 break;
             }
             case FD::TYPE_MESSAGE:
-            case FD::TYPE_GROUP: lua_pushnil(L); break;
+            case FD::TYPE_GROUP:
+                lua_pushnil(L);
+                break;
         }
     }
 

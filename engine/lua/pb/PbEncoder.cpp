@@ -207,19 +207,27 @@ private:
     Scalar ToScalar(const FieldInfo& f, int v) {
         Scalar s;
         switch (f.type) {
-            case FD::TYPE_INT32: s.bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(Integer32(f, v)))); break;
+            case FD::TYPE_INT32:
+                s.bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(Integer32(f, v))));
+                break;
             case FD::TYPE_UINT32:
             case FD::TYPE_FIXED32:
-            case FD::TYPE_SFIXED32: s.bits = Integer32(f, v); break;
+            case FD::TYPE_SFIXED32:
+                s.bits = Integer32(f, v);
+                break;
             case FD::TYPE_SINT32: {
                 const uint32_t x = Integer32(f, v);
                 s.bits = (x << 1) ^ (0u - (x >> 31));
                 break;
             }
             case FD::TYPE_INT64:
-            case FD::TYPE_SFIXED64: s.bits = Integer(f, v, false); break;
+            case FD::TYPE_SFIXED64:
+                s.bits = Integer(f, v, false);
+                break;
             case FD::TYPE_UINT64:
-            case FD::TYPE_FIXED64: s.bits = Integer(f, v, true); break;
+            case FD::TYPE_FIXED64:
+                s.bits = Integer(f, v, true);
+                break;
             case FD::TYPE_SINT64: {
                 const uint64_t x = Integer(f, v, false);
                 s.bits = (x << 1) ^ (0 - (x >> 63));
@@ -272,7 +280,8 @@ private:
                 }
                 break;
             case FD::TYPE_MESSAGE:
-            case FD::TYPE_GROUP: Fail(f, "table expected");
+            case FD::TYPE_GROUP:
+                Fail(f, "table expected");
         }
         return s;
     }
@@ -292,7 +301,9 @@ private:
 
     void Put(Wire wire, const Scalar& s) {
         switch (wire) {
-            case kVarint: Varint(s.bits); break;
+            case kVarint:
+                Varint(s.bits);
+                break;
             case kFixed32: {
                 char b[4];
                 for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(s.bits >> (8 * i));

@@ -2,9 +2,8 @@
 // The "pb" module's schemas and state: the descriptor pool of one lua_State, the
 // codec's resolved view of each message type, the options, and pushing values in
 // the forms the options ask for. Private to the module (LuaPb.cpp and pb/).
-#include <lua.hpp>
-
 #include <google/protobuf/descriptor.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -40,15 +39,20 @@ inline Wire NaturalWire(FD::Type t) {
     switch (t) {
         case FD::TYPE_DOUBLE:
         case FD::TYPE_FIXED64:
-        case FD::TYPE_SFIXED64: return kFixed64;
+        case FD::TYPE_SFIXED64:
+            return kFixed64;
         case FD::TYPE_FLOAT:
         case FD::TYPE_FIXED32:
-        case FD::TYPE_SFIXED32: return kFixed32;
+        case FD::TYPE_SFIXED32:
+            return kFixed32;
         case FD::TYPE_STRING:
         case FD::TYPE_BYTES:
-        case FD::TYPE_MESSAGE: return kLen;
-        case FD::TYPE_GROUP: return kStartGroup;
-        default: return kVarint;
+        case FD::TYPE_MESSAGE:
+            return kLen;
+        case FD::TYPE_GROUP:
+            return kStartGroup;
+        default:
+            return kVarint;
     }
 }
 
@@ -66,8 +70,8 @@ struct FieldInfo {
     bool repeated = false;
     bool packed = false;
     bool isMap = false;
-    bool skipZero = false;  // no presence (proto3 singular scalar): zero is not written
-    int oneof = -1;         // index into TypeInfo::oneofs
+    bool skipZero = false;    // no presence (proto3 singular scalar): zero is not written
+    int oneof = -1;           // index into TypeInfo::oneofs
     TypeInfo* sub = nullptr;  // message, group or map entry type; resolved on first use
 };
 
@@ -91,8 +95,8 @@ enum class Int64Mode { Number, String, Hex };
 
 struct PbState {
     std::unique_ptr<gp::DescriptorPool> pool = std::make_unique<gp::DescriptorPool>();
-    std::vector<const gp::FileDescriptor*> files;           // load order, for pb.types()
-    std::unordered_map<std::string, std::string> loaded;    // file name -> content, to tell a reload from a conflict
+    std::vector<const gp::FileDescriptor*> files;         // load order, for pb.types()
+    std::unordered_map<std::string, std::string> loaded;  // file name -> content, to tell a reload from a conflict
     std::unordered_map<const gp::Descriptor*, std::unique_ptr<TypeInfo>> types;
     int names = 0;  // ids handed out in the names table
     bool enumAsName = true;
@@ -162,13 +166,27 @@ inline void PushEnum(lua_State* L, const PbState& S, const gp::EnumDescriptor* e
 
 inline void PushDefault(lua_State* L, const PbState& S, const FD* fd) {
     switch (fd->cpp_type()) {
-        case FD::CPPTYPE_INT32: lua_pushinteger(L, fd->default_value_int32()); break;
-        case FD::CPPTYPE_UINT32: lua_pushinteger(L, fd->default_value_uint32()); break;
-        case FD::CPPTYPE_INT64: PushInt64(L, S, static_cast<uint64_t>(fd->default_value_int64()), false); break;
-        case FD::CPPTYPE_UINT64: PushInt64(L, S, fd->default_value_uint64(), true); break;
-        case FD::CPPTYPE_FLOAT: lua_pushnumber(L, static_cast<lua_Number>(fd->default_value_float())); break;
-        case FD::CPPTYPE_DOUBLE: lua_pushnumber(L, fd->default_value_double()); break;
-        case FD::CPPTYPE_BOOL: lua_pushboolean(L, fd->default_value_bool()); break;
+        case FD::CPPTYPE_INT32:
+            lua_pushinteger(L, fd->default_value_int32());
+            break;
+        case FD::CPPTYPE_UINT32:
+            lua_pushinteger(L, fd->default_value_uint32());
+            break;
+        case FD::CPPTYPE_INT64:
+            PushInt64(L, S, static_cast<uint64_t>(fd->default_value_int64()), false);
+            break;
+        case FD::CPPTYPE_UINT64:
+            PushInt64(L, S, fd->default_value_uint64(), true);
+            break;
+        case FD::CPPTYPE_FLOAT:
+            lua_pushnumber(L, static_cast<lua_Number>(fd->default_value_float()));
+            break;
+        case FD::CPPTYPE_DOUBLE:
+            lua_pushnumber(L, fd->default_value_double());
+            break;
+        case FD::CPPTYPE_BOOL:
+            lua_pushboolean(L, fd->default_value_bool());
+            break;
         case FD::CPPTYPE_ENUM: {
             const gp::EnumValueDescriptor* ev = fd->default_value_enum();
             if (S.enumAsName)
@@ -180,7 +198,9 @@ inline void PushDefault(lua_State* L, const PbState& S, const FD* fd) {
         case FD::CPPTYPE_STRING:
             lua_pushlstring(L, fd->default_value_string().data(), fd->default_value_string().size());
             break;
-        case FD::CPPTYPE_MESSAGE: lua_pushnil(L); break;
+        case FD::CPPTYPE_MESSAGE:
+            lua_pushnil(L);
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
+#include "engine/host/EngineExports.h"
 #include "engine/lua/LuaClass.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/host/EngineExports.h"
 #include "engine/lua/LuaClass.h"
 #include "support/WorldFixture.h"
 
