@@ -1,6 +1,8 @@
 #include "engine/lua/LuaEnv.h"
 
 #include <atomic>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/log/Log.h"
 #include "engine/lua/LuaClass.h"
@@ -51,11 +53,61 @@ bool Running(lua_State* L) {
     return lua_getstack(L, 0, &ar) != 0 || detail::CoreOf(L).callDepth > 0;
 }
 
-// coroutine.running: the call thread counts as the main thread, which it stands in for.
+// coroutine.running: the call thread stands in for the main thread, so scripts get the
+// main thread's value there and never a handle on the call thread itself.
 int CoroutineRunning(lua_State* L) {
-    const bool main = lua_pushthread(L) == 1 || L == detail::CoreOf(L).callThread;
+    if (L == detail::CoreOf(L).callThread) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+        lua_pushboolean(L, 1);
+        return 2;
+    }
+    const bool main = lua_pushthread(L) == 1;
     lua_pushboolean(L, main ? 1 : 0);
     return 2;
+}
+
+// coroutine.resume, refusing the call thread (the raw resume is upvalue 1).
+int CoroutineResume(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TTHREAD && lua_tothread(L, 1) == detail::CoreOf(L).callThread) {
+        lua_pushboolean(L, 0);
+        lua_pushliteral(L, "cannot resume the host's call thread");
+        return 2;
+    }
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// load for scripts: text chunks only, whatever mode is asked for (the raw load is
+// upvalue 1). An explicit env argument, nil included, stays explicit.
+int TextLoad(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    if (n >= 2)
+        lua_pushvalue(L, 2);
+    else
+        lua_pushnil(L);
+    lua_pushliteral(L, "t");
+    int args = 3;
+    if (n >= 4) {
+        lua_pushvalue(L, 4);
+        ++args;
+    }
+    lua_call(L, args, LUA_MULTRET);
+    return lua_gettop(L) - n;
+}
+
+// package.path and package.cpath read as "" and cannot be set: modules come from
+// preload and the content searcher only.
+int PackageNewIndex(lua_State* L) {
+    const char* key = lua_tostring(L, 2);
+    if (key && (std::string_view(key) == "path" || std::string_view(key) == "cpath"))
+        return luaL_error(L, "package.%s is fixed: modules come from the content only", key);
+    lua_rawset(L, 1);
+    return 0;
 }
 
 int GcStep(lua_State* L) {
@@ -118,45 +170,87 @@ int OpenUtil(lua_State* L) {
     return 1;
 }
 
-// Modules come only from content: no native loading, no file paths.
-void Sandbox(lua_State* L) {
-    lua_getglobal(L, "package");
+// Opens `open`'s library as the global `name` with only the fields in `keep`; the full
+// table is never reachable (package.loaded holds the reduced one too).
+void OpenReduced(lua_State* L, const char* name, lua_CFunction open, std::initializer_list<const char*> keep) {
+    lua_pushcfunction(L, open);
+    lua_call(L, 0, 1);
+    lua_createtable(L, 0, static_cast<int>(keep.size()));
+    for (const char* field : keep) {
+        lua_getfield(L, -2, field);
+        lua_setfield(L, -2, field);
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+    lua_setglobal(L, name);
+    lua_pop(L, 1);
+}
+
+// What downloaded scripts may use: no io; of os only the clock and dates; of debug only
+// traceback; no file loading; modules from preload and the content only; text chunks only.
+void OpenSandboxedLibraries(lua_State* L) {
+    static const luaL_Reg kWhole[] = {
+        {"_G", luaopen_base},
+        {LUA_LOADLIBNAME, luaopen_package},
+        {LUA_COLIBNAME, luaopen_coroutine},
+        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_UTF8LIBNAME, luaopen_utf8},
+    };
+    for (const luaL_Reg& lib : kWhole) {
+        luaL_requiref(L, lib.name, lib.func, 1);
+        lua_pop(L, 1);
+    }
+    OpenReduced(L, LUA_OSLIBNAME, luaopen_os, {"time", "clock", "date", "difftime"});
+    OpenReduced(L, LUA_DBLIBNAME, luaopen_debug, {"traceback"});
+
     lua_pushnil(L);
-    lua_setfield(L, -2, "loadlib");
+    lua_setglobal(L, "dofile");
+    lua_pushnil(L);
+    lua_setglobal(L, "loadfile");
+    // Crafted bytecode can break the interpreter's memory safety.
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, &TextLoad, 1);
+    lua_setglobal(L, "load");
+
+    lua_getglobal(L, LUA_COLIBNAME);
+    lua_pushcfunction(L, &CoroutineRunning);
+    lua_setfield(L, -2, "running");
+    lua_getfield(L, -1, "resume");
+    lua_pushcclosure(L, &CoroutineResume, 1);
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
+
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    for (const char* field : {"loadlib", "searchpath", "path", "cpath"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, field);
+    }
+    // {preload, Lua files, C, C root} becomes {preload, content}.
+    lua_getfield(L, -1, "searchers");
+    lua_pushcfunction(L, &ExceptionBarrier<&ContentSearcher>);
+    lua_rawseti(L, -2, 2);
+    for (int i : {4, 3}) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 3);
+    lua_createtable(L, 0, 2);
     lua_pushliteral(L, "");
     lua_setfield(L, -2, "path");
     lua_pushliteral(L, "");
     lua_setfield(L, -2, "cpath");
-    // {preload, Lua files, C, C root} becomes {preload, content, Lua files}.
-    lua_getfield(L, -1, "searchers");
-    lua_rawgeti(L, -1, 2);
-    lua_pushcfunction(L, &ExceptionBarrier<&ContentSearcher>);
-    lua_rawseti(L, -3, 2);
-    lua_rawseti(L, -2, 3);
-    lua_pushnil(L);
-    lua_rawseti(L, -2, 4);
-    lua_pop(L, 2);
-    // Crafted bytecode can break the interpreter's memory safety: scripts load text only.
-    // An explicit env argument (nil included) must stay explicit, hence the select.
-    static const char* kTextOnly = R"(
-        local rawload, rawloadfile = load, loadfile
-        load = function(chunk, name, mode, ...)
-            if select('#', ...) > 0 then return rawload(chunk, name, "t", ...) end
-            return rawload(chunk, name, "t")
-        end
-        loadfile = function(file, mode, ...)
-            if select('#', ...) > 0 then return rawloadfile(file, "t", ...) end
-            return rawloadfile(file, "t")
-        end
-        dofile = function(file)
-            local f = assert(rawloadfile(file, "t"))
-            return f()
-        end
-    )";
-    if (luaL_dostring(L, kTextOnly) != LUA_OK) {
-        Log::ErrorF("Lua sandbox set-up failed: {0}", lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
-        lua_pop(L, 1);
-    }
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, &PackageNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -188,15 +282,11 @@ LuaEnv::LuaEnv() : core_(std::make_shared<detail::EnvCore>()) {
     core_->mainThread = std::this_thread::get_id();
     *static_cast<detail::EnvCore**>(lua_getextraspace(L)) = core_.get();
 
-    luaL_openlibs(L);
     core_->handler = &Traceback;
     core_->callThread = lua_newthread(L);  // inherits the extra space set above
     luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushcfunction(core_->callThread, &Traceback);
-    lua_getglobal(L, "coroutine");
-    lua_pushcfunction(L, &CoroutineRunning);
-    lua_setfield(L, -2, "running");
-    lua_pop(L, 1);
+    OpenSandboxedLibraries(L);
     lua_newtable(L);
     lua_createtable(L, 0, 1);
     lua_pushliteral(L, "v");
@@ -204,7 +294,6 @@ LuaEnv::LuaEnv() : core_(std::make_shared<detail::EnvCore>()) {
     lua_setmetatable(L, -2);
     core_->objectCache = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    Sandbox(L);
     lua_pushcfunction(L, &ExceptionBarrier<&IsNullBody>);
     lua_setglobal(L, "IsNull");
     AddBuiltin("luabind.util", &OpenUtil);

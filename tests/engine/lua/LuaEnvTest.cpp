@@ -65,13 +65,69 @@ TEST_F(LuaEnvTest, ErrorsCarryMessageAndTraceback) {
 TEST_F(LuaEnvTest, SandboxKeepsNativeCodeOut) {
     EXPECT_TRUE(One("return package.loadlib == nil").AsBool());
     EXPECT_TRUE(One("return package.path == '' and package.cpath == ''").AsBool());
-    EXPECT_EQ(One("return #package.searchers").AsInteger(), 3);
-    // Even with a cpath pointing at a real native module, nothing native loads.
-    const std::string error = ErrorOf(
-        "package.cpath = '/usr/lib/x86_64-linux-gnu/liblua5.3-?.so;/usr/lib/x86_64-linux-gnu/lua/5.3/?.so'\n"
-        "require('cjson')");
-    EXPECT_NE(error.find("module 'cjson' not found"), std::string::npos) << error;
-    EXPECT_EQ(error.find("no file"), std::string::npos) << error;
+    EXPECT_EQ(One("return #package.searchers").AsInteger(), 2) << "preload and the content searcher";
+    // Neither path can be pointed at a folder, so nothing loads from files, native or Lua.
+    const std::string error =
+        ErrorOf("package.cpath = '/usr/lib/x86_64-linux-gnu/liblua5.3-?.so;/usr/lib/x86_64-linux-gnu/lua/5.3/?.so'");
+    EXPECT_NE(error.find("package.cpath is fixed"), std::string::npos) << error;
+    EXPECT_NE(ErrorOf("package.path = '/tmp/?.lua'").find("package.path is fixed"), std::string::npos);
+    const std::string missing = ErrorOf(
+        "rawset(package, 'cpath', '/usr/lib/x86_64-linux-gnu/lua/5.3/?.so')\n"
+        "rawset(package, 'path', '/tmp/?.lua')\nrequire('cjson')");
+    EXPECT_NE(missing.find("module 'cjson' not found"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("no file"), std::string::npos) << missing;
+}
+
+// Every route from a script to files, processes or the interpreter's internals is gone.
+TEST_F(LuaEnvTest, SandboxLeavesNoRouteToFilesProcessesOrInternals) {
+    const char* gone[] = {
+        "io",
+        "os.execute",
+        "os.remove",
+        "os.rename",
+        "os.tmpname",
+        "os.getenv",
+        "os.exit",
+        "os.setlocale",
+        "debug.getupvalue",
+        "debug.setupvalue",
+        "debug.setmetatable",
+        "debug.getmetatable",
+        "debug.getregistry",
+        "debug.getinfo",
+        "debug.sethook",
+        "debug.upvalueid",
+        "dofile",
+        "loadfile",
+        "package.searchpath",
+        "package.loaded.io",
+        "package.loaded.os.execute",
+        "package.loaded.debug.getupvalue",
+    };
+    for (const char* name : gone) EXPECT_TRUE(One(std::string("return ") + name + " == nil").AsBool()) << name;
+    const char* kept[] = {"os.time",         "os.clock",    "os.date",       "os.difftime",
+                          "debug.traceback", "string.dump", "coroutine.wrap"};
+    for (const char* name : kept)
+        EXPECT_TRUE(One(std::string("return type(") + name + ") == 'function'").AsBool()) << name;
+    EXPECT_EQ(One("return type(debug.traceback('x'))").AsString(), "string");
+}
+
+TEST_F(LuaEnvTest, LoadStaysTextOnlyWhateverTheModeAsked) {
+    for (const char* mode : {"b", "bt", "t"}) {
+        auto r = env.DoString(std::string("local f, err = load(string.dump(function() return 1 end), 'x', '") + mode +
+                              "')\nreturn f == nil, err");
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_TRUE(r[0].AsBool()) << mode;
+        EXPECT_NE(r[1].AsString().find("binary"), std::string::npos) << r[1].AsString();
+    }
+    // A reader function is still text only, and an explicit nil environment stays explicit.
+    EXPECT_TRUE(One("local bin = string.dump(function() end)\n"
+                    "local done = false\n"
+                    "return load(function() if done then return nil end done = true return bin end) == nil")
+                    .AsBool());
+    EXPECT_NE(
+        ErrorOf("local f = load('return print', 'c', 't', nil)\nreturn f()()").find("attempt to index a nil value"),
+        std::string::npos);
 }
 
 TEST_F(LuaEnvTest, RequireOfAMissingModuleListsTheSearchers) {
@@ -268,4 +324,34 @@ TEST(LuaEnvSandbox, ScriptsLoadTextChunksOnly) {
     EXPECT_TRUE(r[0].AsBool()) << "binary chunks are refused";
     EXPECT_EQ(r[1].AsInteger(), 2);
     EXPECT_EQ(r[2].AsInteger(), 3) << "an explicit environment is kept";
+}
+
+// Host calls run on a thread of their own; scripts see the main thread there, and resuming
+// what they were handed never breaks the next host call.
+TEST(LuaEnvSandbox, TheCallThreadIsNeverHandedToScripts) {
+    kelm::engine::lua::LuaEnv env;
+    env.DoString("function grab() held, main = coroutine.running() end\nfunction add(a, b) return a + b end");
+    LuaRef grab = env.Globals().Get<LuaRef>("grab");
+    grab.Call<void>();
+    auto r = env.DoString(R"(
+        local ok, err = coroutine.resume(held)
+        return held == coroutine.running(), main, ok, err
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool()) << "the main thread's value";
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_FALSE(r[2].AsBool());
+    EXPECT_EQ(env.Globals().Get<LuaRef>("add").Call<int>(2, 3), 5);
+
+    // Even a script that got hold of the call thread could not resume it.
+    lua_State* L = env.state();
+    lua_State* T = kelm::engine::lua::detail::CoreOf(L).callThread;
+    lua_pushthread(T);
+    lua_xmove(T, L, 1);
+    lua_setglobal(L, "callThread");
+    r = env.DoString("return coroutine.resume(callThread)");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsString(), "cannot resume the host's call thread");
+    EXPECT_EQ(env.Globals().Get<LuaRef>("add").Call<int>(2, 3), 5);
 }
