@@ -105,7 +105,7 @@ int InstanceToString(lua_State* L) {
 // No C++ exception can leave here: releasing a box only drops handles.
 int InstanceGc(lua_State* L) {
     auto* box = static_cast<Box*>(lua_touserdata(L, 1));
-    if (box && box->cls) {
+    if (box && IsSealedBox(box, lua_rawlen(L, 1)) && box->cls) {
         box->owner.reset();
         box->object.Reset();
         box->cls = nullptr;
@@ -260,6 +260,8 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
         RawSetField(L, -1, "__call", &ExceptionBarrier<&ConstructorCall>, c);
         lua_pushstring(L, c->name.c_str());
         lua_setfield(L, -2, "__name");
+        lua_pushstring(L, c->name.c_str());
+        lua_setfield(L, -2, "__metatable");  // scripts cannot swap the statics' handlers
         lua_setmetatable(L, -2);
         lua_pushvalue(L, -1);
         c->classTable = luaL_ref(L, LUA_REGISTRYINDEX);

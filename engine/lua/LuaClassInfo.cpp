@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <random>
 
 #include "engine/lua/LuaError.h"
 #include "engine/lua/LuaStack.h"
@@ -13,6 +14,17 @@ namespace kelm::engine::lua::detail {
 const char kBoxKey = 0;
 
 namespace {
+
+// Per process, so a seal cannot be known in advance.
+uintptr_t SealSecret() {
+    static const uintptr_t secret = [] {
+        std::random_device rd;
+        return (static_cast<uintptr_t>(rd()) << 32) ^ rd() ^ 1;
+    }();
+    return secret;
+}
+
+uintptr_t SealFor(const Box* box) { return SealSecret() ^ reinterpret_cast<uintptr_t>(box); }
 
 const ClassInfo* DynamicClass(EnvCore& core, Object* o) {
     const std::type_index type = typeid(*o);
@@ -33,6 +45,14 @@ const ClassInfo* DynamicClass(EnvCore& core, Object* o) {
 
 }  // namespace
 
+void Seal(Box* box) noexcept { box->seal = SealFor(box); }
+
+bool IsSealedBox(const void* p, size_t size) noexcept {
+    if (!p || size != sizeof(Box)) return false;
+    const Box* box = static_cast<const Box*>(p);
+    return box->seal == SealFor(box);
+}
+
 std::string CppName(const std::type_info& type) {
     int status = 0;
     char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
@@ -43,6 +63,7 @@ std::string CppName(const std::type_info& type) {
 
 Box* ToBox(lua_State* L, int idx) noexcept {
     if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
+    if (!IsSealedBox(lua_touserdata(L, idx), lua_rawlen(L, idx))) return nullptr;
     if (!lua_checkstack(L, 2) || !lua_getmetatable(L, idx)) return nullptr;
     lua_rawgetp(L, -1, &kBoxKey);
     const bool ours = lua_toboolean(L, -1) != 0;
@@ -80,7 +101,7 @@ void PushObject(lua_State* L, Object* object) {
     lua_pop(L, 1);
     const ClassInfo* cls = DynamicClass(core, object);
     void* mem = lua_newuserdata(L, sizeof(Box));
-    new (mem) Box{cls, nullptr, nullptr, Ref<Object>(object)};
+    Seal(new (mem) Box{cls, nullptr, nullptr, Ref<Object>(object)});
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
@@ -92,7 +113,7 @@ void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, v
     if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
     CheckStack(L, 2);
     void* mem = lua_newuserdata(L, sizeof(Box));
-    new (mem) Box{cls, ptr, std::move(owner), {}};
+    Seal(new (mem) Box{cls, ptr, std::move(owner), {}});
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
     lua_setmetatable(L, -2);
 }

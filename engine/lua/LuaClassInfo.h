@@ -52,7 +52,15 @@ struct Box {
     void* ptr = nullptr;          // plain classes: the object, as cls's type
     std::shared_ptr<void> owner;  // plain classes: empty when borrowed
     Ref<Object> object;           // host objects
+    // Set by the binding when it makes the box: a userdata is taken for a box only when
+    // its seal matches, whatever metatable it carries.
+    uintptr_t seal = 0;
 };
+
+// Marks a box just made as the binding's own.
+void Seal(Box* box) noexcept;
+// Whether the userdata memory at `p`, `size` bytes long, is a box the binding made.
+bool IsSealedBox(const void* p, size_t size) noexcept;
 
 // Its address marks the metatables of exported instances.
 extern const char kBoxKey;

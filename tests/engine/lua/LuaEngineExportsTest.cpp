@@ -1,6 +1,7 @@
 // The engine classes as scripts use them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/Transform.h"
@@ -125,3 +126,49 @@ TEST_F(LuaEngineExportsTest, PlayerPrefsKeepTypedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gives the userdata on top of the stack the metatable of the userdata in global `like`
+// and stores it as global `name`.
+void Dress(lua_State* L, const char* like, const char* name) {
+    lua_getglobal(L, like);
+    lua_getmetatable(L, -1);
+    lua_setmetatable(L, -3);
+    lua_pop(L, 1);
+    lua_setglobal(L, name);
+}
+
+}  // namespace
+
+// A userdata is an exported instance only when the binding made it: a box's metatable on
+// other memory (a byte copy of a real box, zeros, a smaller block) makes no instance, and
+// scripts cannot read or replace the class metatables.
+TEST_F(LuaEngineExportsTest, HostObjectsAreKnownByTheBindingNotByTheirMetatable) {
+    env.DoString("v = Vector3(1, 2, 3)\ngo = GameObject('x')");
+    lua_State* L = env.state();
+    for (const char* like : {"v", "go"}) {
+        lua_getglobal(L, like);
+        const void* real = lua_touserdata(L, -1);
+        const size_t size = lua_rawlen(L, -1);
+        lua_pop(L, 1);
+        std::memcpy(lua_newuserdata(L, size), real, size);
+        Dress(L, like, "copy");
+        std::memset(lua_newuserdata(L, size), 0, size);
+        Dress(L, like, "zeros");
+        std::memset(lua_newuserdata(L, 8), 0, 8);
+        Dress(L, like, "small");
+        for (const char* forged : {"copy", "zeros", "small"}) {
+            const std::string name(forged);
+            EXPECT_FALSE(
+                env.DoString("return pcall(function() return " + name + ".x, " + name + ".name end)")[0].AsBool())
+                << like << " " << forged;
+            EXPECT_EQ(One("return require('luabind.util').typename(" + name + ")").AsString(), "userdata") << forged;
+        }
+        env.DoString("copy, zeros, small = nil, nil, nil\ncollectgarbage()");  // the copies' __gc frees nothing
+    }
+    EXPECT_EQ(One("return v.y").AsNumber(), 2.0);
+    EXPECT_EQ(One("return getmetatable(v)").AsString(), "Vector3");
+    EXPECT_EQ(One("return getmetatable(Vector3)").AsString(), "Vector3");
+    EXPECT_FALSE(True("pcall(setmetatable, Vector3, {})"));
+}
