@@ -364,6 +364,12 @@ void LuaEnv::AddSearcher(LuaSearcher searcher) {
     core_->searchers.push_back(std::move(searcher));
 }
 
+void LuaEnv::SetFileAccess(LuaFileAccess access) {
+    lua_State* L = detail::UsableState(*core_);
+    core_->fileAccess = std::move(access);
+    lua::SetFileAccess(L, &core_->fileAccess);
+}
+
 void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
     lua_State* L = detail::UsableState(*core_);
     CheckStack(L, 3);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/lua/LuaError.h"
+#include "engine/lua/LuaModules.h"
 
 namespace kelm::engine::lua {
 
@@ -62,6 +63,7 @@ struct EnvCore : std::enable_shared_from_this<EnvCore> {
     // Calls from the host run on this thread, whose stack holds just the handler at
     // index 1 while no such call is running (callDepth 0); nested calls use L.
     lua_State* callThread = nullptr;
+    LuaFileAccess fileAccess;  // what the built-in modules may reach; nothing until set
     int callDepth = 0;
     int objectCache = LUA_NOREF;  // registry: weak table instance id -> userdata
 
@@ -112,6 +114,8 @@ public:
     void AddSearcher(LuaSearcher searcher);
     // A module opened by a C function on first `require`.
     void AddBuiltin(std::string_view name, lua_CFunction open);
+    // Which files "pb" and "sqlite" may reach for scripts; until set, none.
+    void SetFileAccess(LuaFileAccess access);
 
     // Runs a chunk and returns all its results. A syntax or runtime error throws
     // LuaException with Lua's message (and the traceback for runtime errors).

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/log/Log.h"
 #include "engine/lua/LuaBarrier.h"
 #include "engine/lua/LuaModules.h"
 #include "engine/lua/pb/PbDecoder.h"
@@ -59,6 +60,13 @@ int LoadBody(lua_State* L) { return PushLoadResult(L, State(L), ArgString(L, 1, 
 int LoadFileBody(lua_State* L) {
     PbState& S = State(L);
     const std::string path(ArgString(L, 1, "pb.loadfile", "string"));
+    if (!MayRead(FileAccessOf(L), path)) {
+        const std::string why = "pb.loadfile: refused '" + path + "': scripts may not read that file";
+        Log::Warning(why);
+        lua_pushboolean(L, 0);
+        lua_pushlstring(L, why.data(), why.size());
+        return 2;
+    }
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

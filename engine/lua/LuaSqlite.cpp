@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "engine/log/Log.h"
 #include "engine/lua/LuaBarrier.h"
 #include "engine/lua/LuaModules.h"
 
@@ -242,6 +243,19 @@ int BadBindArg(lua_State* L, int arg) {
 
 // ---- module functions ----
 
+int AuthorizeAttach(void* access, int action, const char* file, const char*, const char*, const char*) {
+    if (action != SQLITE_ATTACH) return SQLITE_OK;
+    // A file name that is no plain string literal reaches here as null: refused.
+    if (kelm::engine::lua::MayOpenDatabase(static_cast<const kelm::engine::lua::LuaFileAccess*>(access),
+                                           file ? file : ""))
+        return SQLITE_OK;
+    kelm::engine::Log::WarningF(
+        "sqlite: ATTACH of '{0}' refused: scripts may attach databases only in the "
+        "persistent folder or in memory",
+        file ? file : "(an expression)");
+    return SQLITE_DENY;
+}
+
 int OpenPath(lua_State* L, const char* name, size_t len, lua_Integer flags) {
     if (std::strlen(name) != len) {
         lua_pushnil(L);
@@ -255,10 +269,24 @@ int OpenPath(lua_State* L, const char* name, size_t len, lua_Integer flags) {
         lua_pushliteral(L, "invalid open flags");
         return 3;
     }
+    const kelm::engine::lua::LuaFileAccess* access = kelm::engine::lua::FileAccessOf(L);
+    if (!kelm::engine::lua::MayOpenDatabase(access, name)) {
+        kelm::engine::Log::WarningF(
+            "sqlite.open: refused '{0}': scripts may open databases only in the persistent "
+            "folder or in memory",
+            std::string_view(name, len));
+        lua_pushnil(L);
+        lua_pushinteger(L, SQLITE_PERM);
+        lua_pushfstring(L, "sqlite.open: refused '%s': not a database scripts may open", name);
+        return 3;
+    }
     // The userdata exists before the connection so a failed push never leaks it; __gc closes.
     auto* db = new (lua_newuserdata(L, sizeof(Db))) Db{nullptr, nullptr, 0};
     luaL_setmetatable(L, kDbType);
     int rc = sqlite3_open_v2(name, &db->handle, static_cast<int>(flags), nullptr);
+    // ATTACH may reach only what open may.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_set_authorizer(db->handle, &AuthorizeAttach, const_cast<void*>(static_cast<const void*>(access)));
     if (rc == SQLITE_OK) return 1;
     lua_pushnil(L);
     lua_pushinteger(L, rc);

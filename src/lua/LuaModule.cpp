@@ -71,6 +71,16 @@ void LuaModule::InitEnv() {
         if (!bytes) return std::nullopt;
         return engine::lua::LuaModuleSource{std::string(bytes->begin(), bytes->end()), moduleName};
     });
+    // Scripts' databases live in the persistent folder; schemas come from either folder.
+    _luaEnv->SetFileAccess(engine::lua::LuaFileAccess{
+        [](const std::string& path) {
+            return core::PathGuard::IsUnder(path, engine::Application::streamingAssetsPath()) ||
+                   core::PathGuard::IsUnder(path, engine::Application::persistentDataPath());
+        },
+        [](const std::string& path) {
+            return core::PathGuard::IsUnder(path, engine::Application::persistentDataPath());
+        },
+    });
     CustomLuaExtension::RegisterAll(*_luaEnv);
     if (ExportRegistrar registrar = exportRegistrar.load()) {
         registrar(*_luaEnv);

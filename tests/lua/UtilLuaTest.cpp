@@ -167,3 +167,28 @@ TEST_F(UtilLuaTest, FullPathsFromScriptsStayInTheAppAndPersistentFolders) {
     EXPECT_EQ(r[0].AsString(), "kept");
     EXPECT_EQ(r[1].AsInteger(), 4);
 }
+
+// The environment scripts run in lets "sqlite" keep databases in the persistent folder only
+// and "pb" read schemas from either folder, nothing else.
+TEST_F(UtilLuaTest, BuiltInModulesReachOnlyTheirFolders) {
+    folders.app.Write("schema.pb", std::string("x"));
+    const std::string outside = test::TempDir().path();
+    test::LogCapture log;
+    auto r = Run("local OUTSIDE = " + lua::LuaQuote(outside) + "\nlocal APP = " + lua::LuaQuote(folders.app.path()) +
+                 R"(
+        local sqlite, pb = require("sqlite"), require("pb")
+        local db = sqlite.open(EntranceUtil.DocumentPath .. "game.db")
+        local inApp = sqlite.open(APP .. "/game.db")
+        local away = sqlite.open(OUTSIDE .. "/game.db")
+        local _, schemaErr = pb.loadfile(APP .. "/schema.pb")
+        local _, awayErr = pb.loadfile(OUTSIDE .. "/schema.pb")
+        return db ~= nil, inApp == nil, away == nil, schemaErr, awayErr
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_TRUE(r[0].AsBool()) << "the persistent folder";
+    EXPECT_TRUE(r[1].AsBool()) << "not the app folder";
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsString().find("refused"), std::string::npos) << "read, though no schema: " << r[3].AsString();
+    EXPECT_NE(r[4].AsString().find("refused"), std::string::npos) << r[4].AsString();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "refused"), 3u);
+}

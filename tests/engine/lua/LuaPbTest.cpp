@@ -9,12 +9,15 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/text_format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "engine/lua/LuaModules.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -89,6 +92,7 @@ protected:
         luaL_openlibs(L);
         luaL_requiref(L, "pb", luaopen_pb, 1);
         lua_pop(L, 1);
+        kelm::engine::lua::SetFileAccess(L, &access_);
         lua_pushstring(L, KELM_TEST_PROTO_DIR);
         lua_setglobal(L, "PROTO_DIR");
         ASSERT_EQ(Run(kPrelude), "");
@@ -101,6 +105,14 @@ protected:
     }
 
     void TearDown() override { lua_close(L); }
+
+    // Schemas may be read from the test schemas' folder only.
+    kelm::engine::lua::LuaFileAccess access_{
+        [](const std::string& path) {
+            return std::filesystem::path(path).lexically_normal().string().starts_with(
+                std::filesystem::path(KELM_TEST_PROTO_DIR).lexically_normal().string() + "/");
+        },
+        nullptr};
 
     // Runs a chunk; "" when it finished, else its error.
     std::string Run(const std::string& code) {
@@ -693,3 +705,24 @@ TEST_F(LuaPbCrossCheck, LibprotobufDepthLimitMatches) {
 }
 
 }  // namespace
+
+// pb.loadfile reads only where the state's file access allows: elsewhere it answers
+// false and why, with a warning, before opening anything.
+TEST_F(LuaPb, LoadFileReadsOnlyWhereTheFileAccessAllows) {
+    kelm::test::TempDir outside;
+    outside.Write("schema.pb", std::string("not read"));
+    lua_pushstring(L, (outside.path() + "/schema.pb").c_str());
+    lua_setglobal(L, "OUTSIDE");
+    kelm::test::LogCapture log;
+    EXPECT_EQ(Run(R"lua(
+        for _, path in ipairs{OUTSIDE, PROTO_DIR .. "/../test_schema.pb", "test_schema.pb"} do
+          local ok, err = pb.loadfile(path)
+          assert(ok == false, path)
+          assert(err:find("refused", 1, true), err)
+        end
+    )lua"),
+              "");
+    EXPECT_EQ(log.Count(kelm::engine::LogLevel::Warning, "pb.loadfile: refused"), 3u);
+    kelm::engine::lua::SetFileAccess(L, nullptr);
+    EXPECT_EQ(Run(R"lua(assert(pb.loadfile(PROTO_DIR .. "/test_schema.pb") == false, "no access at all"))lua"), "");
+}

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/lua/LuaModules.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -142,6 +144,9 @@ TEST_F(LuaSqlite, OpenReportsFailuresAsNilCodeMessage) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     SetGlobal("dir", dir.string());
+    const kelm::engine::lua::LuaFileAccess access{
+        nullptr, [&](const std::string& path) { return path.starts_with(dir.string() + "/"); }};
+    kelm::engine::lua::SetFileAccess(L, &access);
     EXPECT_EQ(Run(R"lua(
       local cases = {
         {"missing directory", dir .. "/no/such/dir/x.db", nil, sqlite3.CANTOPEN},
@@ -167,7 +172,52 @@ TEST_F(LuaSqlite, OpenReportsFailuresAsNilCodeMessage) {
       eq(ro:close(), sqlite3.OK, "close read-only")
     )lua"),
               "");
+    kelm::engine::lua::SetFileAccess(L, nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// Scripts open databases only where the state's file access allows (and in memory), and
+// ATTACH reaches no further than open; a state given no access opens none on disk.
+TEST_F(LuaSqlite, DatabasesOpenOnlyWhereTheFileAccessAllows) {
+    kelm::test::TempDir allowed, other;
+    SetGlobal("allowed", allowed.path());
+    SetGlobal("other", other.path());
+    EXPECT_EQ(Run(R"lua(
+      local db, code, msg = sqlite3.open(allowed .. "/a.db")
+      eq(db, nil, "no access at all")
+      eq(code, sqlite3.PERM, "code")
+      assert(msg:find("refused", 1, true), msg)
+      assert(sqlite3.open_memory(), "memory always")
+      assert(sqlite3.open(":memory:"), "memory by name")
+    )lua"),
+              "");
+    const kelm::engine::lua::LuaFileAccess access{
+        nullptr, [&](const std::string& path) {
+            return std::filesystem::path(path).lexically_normal().string().starts_with(allowed.path() + "/");
+        }};
+    kelm::engine::lua::SetFileAccess(L, &access);
+    kelm::test::LogCapture log;
+    EXPECT_EQ(Run(R"lua(
+      for _, name in ipairs{other .. "/x.db", allowed .. "/../x.db", "relative.db", "", "file:" .. allowed .. "/u.db"} do
+        local db, code = sqlite3.open(name)
+        eq(db, nil, name)
+        eq(code, sqlite3.PERM, name .. " code")
+      end
+      local db = assert(sqlite3.open(allowed .. "/a.db"))
+      eq(db:exec("attach '" .. allowed .. "/b.db' as b"), sqlite3.OK, "attach inside")
+      eq(db:exec("attach ':memory:' as m"), sqlite3.OK, "attach memory")
+      for _, sql in ipairs{"attach '" .. other .. "/c.db' as c", "attach '" .. allowed .. "/../c.db' as c",
+                           "attach 'c' || '.db' as c", "attach '' as c", "vacuum into '" .. other .. "/v.db'"} do
+        eq(db:exec(sql), 23, sql)  -- SQLITE_AUTH
+      end
+      eq(db:close(), sqlite3.OK, "close")
+    )lua"),
+              "");
+    EXPECT_GE(log.Count(kelm::engine::LogLevel::Warning, "refused"), 10u);
+    EXPECT_FALSE(std::filesystem::exists(other.path() + "/x.db"));
+    EXPECT_FALSE(std::filesystem::exists(other.path() + "/v.db"));
+    EXPECT_FALSE(std::filesystem::exists(other.path() + "/c.db"));
+    kelm::engine::lua::SetFileAccess(L, nullptr);
 }
 
 TEST_F(LuaSqlite, ExecRunsSqlAndReportsErrors) {
