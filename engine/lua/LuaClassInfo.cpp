@@ -109,6 +109,11 @@ void PushObject(lua_State* L, Object* object) {
     lua_remove(L, -2);
 }
 
+void PushOwnedObject(lua_State* L, std::shared_ptr<Object> object) {
+    PushObject(L, object.get());
+    if (Box* box = ToBox(L, -1)) box->owner = std::move(object);
+}
+
 void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner) {
     if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
     CheckStack(L, 2);

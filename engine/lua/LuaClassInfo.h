@@ -77,6 +77,9 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
 void SetMetamethod(lua_State* L, ClassInfo* cls, const char* event, lua_CFunction fn);
 // Pushes the object's userdata with its dynamic exported class; nil when null or destroyed.
 void PushObject(lua_State* L, Object* object);
+// The same, and the userdata owns the object from now on: it is destroyed with the last
+// Lua value that holds it.
+void PushOwnedObject(lua_State* L, std::shared_ptr<Object> object);
 // Pushes a plain-class instance; throws when the class is not exported.
 void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner);
 

@@ -381,12 +381,16 @@ void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
 }
 
 LuaResults LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
+    return RunChunk(code, ChunkName(chunkName));
+}
+
+LuaResults LuaEnv::RunChunk(std::string_view code, std::string_view chunkName) {
     lua_State* L = detail::UsableState(*core_);
     CheckStack(L, 3);
     detail::StackGuard guard(L);
     const int handler = guard.top + 1;
     detail::PushHandler(L);
-    const std::string name = ChunkName(chunkName);
+    const std::string name(chunkName);
     if (luaL_loadbufferx(L, code.data(), code.size(), name.c_str(), "t") != LUA_OK) {
         size_t n = 0;
         const char* msg = lua_tolstring(L, -1, &n);

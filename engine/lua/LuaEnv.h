@@ -120,6 +120,8 @@ public:
     // Runs a chunk and returns all its results. A syntax or runtime error throws
     // LuaException with Lua's message (and the traceback for runtime errors).
     LuaResults DoString(std::string_view code, std::string_view chunkName = "chunk");
+    // The same under exactly chunkName: Lua shows a plain name as [string "name"].
+    LuaResults RunChunk(std::string_view code, std::string_view chunkName);
     // The globals table.
     LuaRef Globals() const;
 

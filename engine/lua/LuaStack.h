@@ -106,8 +106,15 @@ inline constexpr bool kIsShared<std::shared_ptr<T>> = true;
 template <class T>
 inline constexpr bool kIsHostObject = std::is_base_of_v<Object, std::remove_cv_t<T>>;
 
+// A host object handed to Lua to own (a result only).
 template <class T>
-inline constexpr bool kIsPlainClass = std::is_class_v<T> && !HasLuaType<T> && !kIsHostObject<T> && !kIsShared<T>;
+inline constexpr bool kIsOwnedHostObject = false;
+template <class T>
+inline constexpr bool kIsOwnedHostObject<std::unique_ptr<T>> = kIsHostObject<T>;
+
+template <class T>
+inline constexpr bool kIsPlainClass =
+    std::is_class_v<T> && !HasLuaType<T> && !kIsHostObject<T> && !kIsShared<T> && !kIsOwnedHostObject<T>;
 
 // Views into Lua's memory: fine as parameters, dangling as results.
 template <class T>
@@ -192,6 +199,12 @@ struct Stack {
                 static_assert(std::is_class_v<T>, "this pointer type cannot cross to Lua");
                 PushBorrowed(L, v);
             }
+        } else if constexpr (kIsOwnedHostObject<E>) {
+            if (!v) {
+                lua_pushnil(L);
+                return;
+            }
+            PushOwnedObject(L, std::shared_ptr<Object>(std::move(v)));
         } else if constexpr (kIsShared<E>) {
             using T = std::remove_cv_t<typename E::element_type>;
             if (!v) {

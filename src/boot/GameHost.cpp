@@ -1,6 +1,7 @@
 #include "boot/GameHost.h"
 
 #include "boot/ProcessState.h"
+#include "core/PointerPress.h"
 #include "core/RoutineHost.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -10,7 +11,7 @@
 namespace kelm::boot {
 
 engine::Ref<GameHost> GameHost::Instance;
-engine::Vector2 GameHost::mousePosition{0.0f, 0.0f};
+engine::Vector2& GameHost::mousePosition = core::PointerPress::position;
 
 void GameHost::Awake() {
     Instance = engine::Ref<GameHost>(this);

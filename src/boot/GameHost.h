@@ -14,7 +14,8 @@ public:
     // The host created last; null once it is destroyed.
     static engine::Ref<GameHost> Instance;
     // Screen position of the last press of the primary pointer button; (0, 0) before one.
-    static engine::Vector2 mousePosition;
+    // The slot lives in core (PointerPress), where the click query reads it.
+    static engine::Vector2& mousePosition;
 
 protected:
     void Awake() override;

@@ -123,18 +123,18 @@ void RegisterUtil(LuaEnv& env) {
         .Static("GetTotalAllocatedMemory", &Util::GetTotalAllocatedMemory)
         .Static("GetTotalUnusedReservedMemory", &Util::GetTotalUnusedReservedMemory)
         .Static("GCCollect", &Util::GCCollect)
-        // Queries: Raycast answers (hit, record), the record nil on a miss.
+        // Queries: Raycast answers (hit, record); on a miss the record is empty, as in C++.
         .Static("Raycast",
                 [](const Vector3& origin, const Vector3& direction) {
                     RaycastHit hit;
                     const bool found = Util::Raycast(origin, direction, &hit);
-                    return std::tuple(found, found ? std::optional(hit) : std::nullopt);
+                    return std::tuple(found, hit);
                 })
         .Static("Raycast",
                 [](const Vector3& origin, const Vector3& direction, float maxDistance) {
                     RaycastHit hit;
                     const bool found = Util::Raycast(origin, direction, &hit, maxDistance);
-                    return std::tuple(found, found ? std::optional(hit) : std::nullopt);
+                    return std::tuple(found, hit);
                 })
         .Static("GetClickObject", [](Camera* camera) { return Util::GetClickObject(camera); })
         .Static("lanFullToSimple", [](const std::string& name) { return Util::lanFullToSimple(name); });

@@ -217,8 +217,9 @@ public:
     // The engine's ray test against the default layers; hit is filled on a hit.
     static bool Raycast(const engine::Vector3& origin, const engine::Vector3& direction, engine::RaycastHit* hit,
                         float maxDistance = std::numeric_limits<float>::infinity());
-    // Name of the object whose collider is nearest under the pointer (Input::mousePosition,
-    // depth 0), no distance limit; null for a null camera or when nothing is hit.
+    // Name of the object whose collider is nearest under the last press of the pointer
+    // (PointerPress::position, which is GameHost.mousePosition; depth 0), no distance
+    // limit; null for a null camera or when nothing is hit.
     static std::optional<std::string> GetClickObject(engine::Camera* camera);
 
     // ---- Device language (UtilDevice.cpp) ----

@@ -1,4 +1,5 @@
 // Scene-hierarchy lookups and ray queries.
+#include "core/PointerPress.h"
 #include "core/Util.h"
 #include "engine/device/Input.h"
 #include "engine/log/Log.h"
@@ -57,8 +58,7 @@ bool Util::Raycast(const engine::Vector3& origin, const engine::Vector3& directi
 
 std::optional<std::string> Util::GetClickObject(engine::Camera* camera) {
     if (engine::IsNull(camera)) return std::nullopt;
-    engine::Vector3 screen = engine::Input::mousePosition();
-    screen.z = 0;
+    const engine::Vector3 screen(PointerPress::position.x, PointerPress::position.y, 0.0f);
     const engine::Ray ray = camera->ScreenPointToRay(screen);
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray, &hit, std::numeric_limits<float>::infinity(),

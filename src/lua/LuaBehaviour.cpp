@@ -77,7 +77,9 @@ void LuaBehaviour::DestroyBehaviours(GameObject* go) {
 
 void LuaBehaviour::Init() {
     _cacheTable = LuaModule::Instance().CreateByNew(LuaPath, LuaValue(static_cast<engine::Object*>(this)));
-    if (!_cacheTable.IsTable()) return;  // New gave no table: nothing to call
+    if (!_cacheTable.IsTable())
+        throw engine::lua::LuaException("LuaBehaviour " + LuaPath +
+                                        ": New returned no instance table to read hooks from");
     awake_ = _cacheTable.GetFunction("Awake");
     start_ = _cacheTable.GetFunction("Start");
     update_ = _cacheTable.GetFunction("Update");

@@ -116,7 +116,7 @@ LuaEnv& LuaModule::Env(const char* operation) {
 
 ScriptValue LuaModule::CallScript(const std::string& path) {
     LuaEnv& env = Env("CallScript");
-    return ScriptValue::FromResults(env.DoString("return require(" + LuaQuote(path) + ")", "chunk"));
+    return ScriptValue::FromResults(env.RunChunk("return require(" + LuaQuote(path) + ")", "chunk"));
 }
 
 ScriptValue LuaModule::Import(const std::string& fileName) {
@@ -145,7 +145,7 @@ LuaRef LuaModule::CreateByNew(const std::string& luaPath, const LuaValue& target
 bool LuaModule::ExecuteScript(const std::string& path, const Bytes& scriptCode, ScriptValue& ret) {
     LuaEnv& env = Env("ExecuteScript");
     ret = ScriptValue::FromResults(
-        env.DoString(std::string_view(reinterpret_cast<const char*>(scriptCode.data()), scriptCode.size()), path));
+        env.RunChunk(std::string_view(reinterpret_cast<const char*>(scriptCode.data()), scriptCode.size()), path));
     return true;
 }
 

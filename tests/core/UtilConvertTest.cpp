@@ -5,8 +5,10 @@
 #include <optional>
 #include <variant>
 
+#include "core/PointerPress.h"
 #include "core/Util.h"
 #include "engine/device/Application.h"
+#include "engine/device/Input.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Profiler.h"
 #include "engine/device/SystemInfo.h"
@@ -287,4 +289,14 @@ TEST_F(UtilHierarchyTest, RaycastAndClickObject) {
     EXPECT_EQ(Util::GetClickObject(camera), std::optional<std::string>("box"));
     box->transform()->set_position({100, 100, 5});
     EXPECT_EQ(Util::GetClickObject(camera), std::nullopt);
+
+    // It aims at the last press, not at where the pointer is now.
+    box->transform()->set_position(corner);
+    engine::Input::InjectMousePosition({900, 900});
+    Step();
+    EXPECT_EQ(Util::GetClickObject(camera), std::optional<std::string>("box")) << "pressed at (0, 0)";
+    core::PointerPress::position = {900, 900};  // the game host or a script records a press there
+    EXPECT_EQ(Util::GetClickObject(camera), std::nullopt);
+    core::PointerPress::position = {0, 0};
+    engine::Input::InjectMousePosition({0, 0});
 }

@@ -72,6 +72,10 @@ protected:
             "return C");
         mod("Comp/NotClass", "return 5");
         mod("Comp/Raises", "local C = {}\nfunction C.New(t) error('New failed') end\nreturn C");
+        mod("Comp/NoInstance", "local C = {}\nfunction C.New(t) return 42 end\nreturn C");
+        mod("Comp/UpdateRaises",
+            "local C = {}\nfunction C.New(t) return { Update = function(self) error('update broke') end } end\n"
+            "return C");
         project.Write("BundleResources/Templates/Hero.template", R"({"root": {"name": "Hero"}})");
         project.Write("BundleResources/Templates/Bound.template",
                       R"({"root": {"name": "Bound", "components": [)"
@@ -212,6 +216,7 @@ TEST_F(LuaBehaviourTest, BadInputRaisesLuaErrors) {
         {"LuaBehaviour.AddLuaComponent(GameObject('y'), 'Comp/Missing')", "Comp/Missing"},
         {"LuaBehaviour.AddLuaComponent(GameObject('z'), 'Comp/NotClass')", "class table"},
         {"LuaBehaviour.AddLuaComponent(GameObject('w'), 'Comp/Raises')", "New failed"},
+        {"LuaBehaviour.AddLuaComponent(GameObject('v'), 'Comp/NoInstance')", "no instance table"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -221,6 +226,17 @@ TEST_F(LuaBehaviourTest, BadInputRaisesLuaErrors) {
         EXPECT_NE(r[1].ToString().find(c.fragment), std::string::npos) << r[1].ToString();
     }
     EXPECT_TRUE(LuaBehaviour::CreateObjs.empty());
+}
+
+// An error inside a hook is that moment's error: logged for the component, and the frame
+// and the other components go on.
+TEST_F(LuaBehaviourTest, AnErrorInAHookReachesTheMomentsErrorReport) {
+    LuaBehaviour::AddLuaComponent(Make("broken"), "Comp/UpdateRaises");
+    LuaBehaviour::AddLuaComponent(Make("fine"), "Comp/OnlyUpdate");
+    test::LogCapture logs;
+    Step();
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error, "update broke"), 1u);
+    EXPECT_EQ(Log(), "Update") << "the other component still updated";
 }
 
 TEST_F(LuaBehaviourTest, CreateWhoseBindingFailsLeavesTheObjectUnrecorded) {

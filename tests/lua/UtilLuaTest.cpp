@@ -74,7 +74,8 @@ TEST_F(UtilLuaTest, HierarchySettingsAndQueries) {
         local hit, record = Util.Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1))
         local miss, none = Util.Raycast(Vector3(0, 0, 0), Vector3(0, 0, 1), 1)
         return child.name, missing == nil, okNil, tostring(errNil), stored, hit, record.distance,
-               record.collider.gameObject.name, miss, none == nil, Util.GetClickObject(nil) == nil,
+               record.collider.gameObject.name, miss, none ~= nil and none.collider == nil and none.distance == 0,
+               Util.GetClickObject(nil) == nil,
                Util.IsAndroid(), Util.GetTotalReservedMemory() ~= nil
     )");
     ASSERT_EQ(r.size(), 13u);
@@ -87,7 +88,7 @@ TEST_F(UtilLuaTest, HierarchySettingsAndQueries) {
     EXPECT_FLOAT_EQ(static_cast<float>(r[6].AsNumber()), 4.5f);
     EXPECT_EQ(r[7].AsString(), "box");
     EXPECT_FALSE(r[8].AsBool());
-    EXPECT_TRUE(r[9].AsBool());
+    EXPECT_TRUE(r[9].AsBool()) << "a miss gives an empty record, as in C++";
     EXPECT_TRUE(r[10].AsBool());
     EXPECT_TRUE(r[11].AsBool());
     EXPECT_TRUE(r[12].AsBool());
