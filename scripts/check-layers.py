@@ -18,6 +18,9 @@ SRC = ["core", "resources", "lua", "net", "hotupdate", "ui", "world", "effects",
 OUTSIDE = {"support", "tests", "tools", "app", "kelm-pack", "kelm-devserver"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+# The Lua binding's internals: src/ uses only its public API.
+BINDING_INTERNAL = re.compile(r'\blua::detail\b|\bdetail::(Stack|ToBox|Box|CoreOf|FindClass|ClassOf|PushObject|PushPlain|'
+                              r'EnvCore|Exported)\b')
 SOURCES = (".h", ".hpp", ".c", ".cpp")
 
 
@@ -35,6 +38,10 @@ def check_file(root, path):
                 f"(scripts/check-layers.py)"]
     errors = []
     text = path.read_text(encoding="utf-8", errors="replace")
+    if tree == "src":
+        for m in BINDING_INTERNAL.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            errors.append(f"{path.relative_to(root)}:{line}: '{m.group(0)}': src/ uses only the Lua binding's public API")
     for m in INCLUDE.finditer(text):
         inc = m.group(1)
         line = text.count("\n", 0, m.start()) + 1

@@ -6,6 +6,10 @@
 namespace kelm::engine::lua {
 
 void RegisterContentExports(LuaEnv& env) {
+    LuaClass<AssetBundleCreateRequest>(env, "AssetBundleCreateRequest")
+        .Property("isDone", [](AssetBundleCreateRequest& r) { return r.isDone(); })
+        .Property("progress", [](AssetBundleCreateRequest& r) { return r.progress(); })
+        .Property("assetBundle", [](AssetBundleCreateRequest& r) { return r.assetBundle(); });
     LuaClass<AssetBundle, Object>(env, "AssetBundle")
         .Property("name", [](AssetBundle& b) { return b.name(); })
         .Method("Unload", [](AssetBundle& b, bool all) { b.Unload(all); })

@@ -642,6 +642,21 @@ struct LuaType<std::function<R(A...)>> {
     }
 };
 
+// Any type that crosses, pushed, read or scored, for LuaType specialisations written
+// outside the binding (a framework type that crosses as another one).
+template <class T>
+void PushValue(lua_State* L, const T& v) {
+    detail::Stack<T>::Push(L, v);
+}
+template <class T>
+T GetValue(lua_State* L, int idx) {
+    return detail::Stack<T>::Get(L, idx);
+}
+template <class T>
+int ScoreValue(lua_State* L, int idx) {
+    return detail::Stack<T>::Score(L, idx);
+}
+
 }  // namespace kelm::engine::lua
 
 // The templates of LuaRef and LuaValue, which convert through these traits.

@@ -28,6 +28,8 @@ void RegisterBootExports(LuaEnv& env) {
     LuaClass<CoreMain>(env, "CoreMain")
         .Namespace("CodeCore")
         .Constructor<>()
+        .StaticProperty("defaultWidth", [] { return CoreMain::defaultWidth; })
+        .StaticProperty("defaultHeight", [] { return CoreMain::defaultHeight; })
         .Static("Init", &CoreMain::Init)
         .Static("gotoGame", &CoreMain::gotoGame)
         .Static("LoadHotAndEntry", &CoreMain::LoadHotAndEntry)

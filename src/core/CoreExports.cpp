@@ -34,6 +34,7 @@ void RegisterEntry(LuaEnv& env) {
         .StaticProperty("DocumentPath", [] { return EntranceUtil::DocumentPath(); })
         .Static("ReadDocFile", &EntranceUtil::ReadDocFile)
         .Static("LoadInAppFileBytes", &EntranceUtil::LoadInAppFileBytes)
+        .StaticProperty("LUADLL", [] { return std::string(EntranceUtil::LUADLL); })
         .Static("IsInAppFileExists", &EntranceUtil::IsInAppFileExists)
         .Static(
             "ReadAllBytes",
@@ -46,6 +47,7 @@ void RegisterEntry(LuaEnv& env) {
         .Static("IsReadDirect", &core::EntranceDefine::IsReadDirect);
     LuaClass<core::BuildStage>(env, "BuildStage")
         .Namespace("CodeCore")
+        .StaticProperty("StageFileName", [] { return std::string(core::BuildStage::StageFileName); })
         .StaticProperty(
             "stage", [] { return core::BuildStage::stage(); },
             [](const std::string& s) { core::BuildStage::set_stage(s); });
@@ -80,6 +82,7 @@ void RegisterUtil(LuaEnv& env) {
                 [](const std::string& from, const std::string& to) {
                     Util::PackZip(InRoots(from, "Util.PackZip"), InRoots(to, "Util.PackZip"));
                 })
+        .Static("CopyTo", [](MemoryStream& source, MemoryStream& destination) { Util::CopyTo(source, destination); })
         .Static("ComputeHash", [](const Bytes& b) { return Util::ComputeHash(b); })
         .Static("NameBytes", [](const std::string& n) { return Util::NameBytes(n); })
         .Static("Escape", [](const Bytes& b) { return Util::Escape(b); })

@@ -10,6 +10,27 @@
 #include "lua/LuaEventRegistry.h"
 #include "lua/LuaModule.h"
 
+namespace kelm::engine::lua {
+
+// What running a chunk gives crosses as Lua sees it: nil, the one value, or a sequence
+// of the values.
+template <>
+struct LuaType<kelm::lua::ScriptValue> {
+    static constexpr bool kValue = true;
+    static void Push(lua_State* L, const kelm::lua::ScriptValue& v) {
+        if (v.IsList())
+            PushValue<LuaResults>(L, v.values());
+        else
+            PushValue<LuaValue>(L, v.value());
+    }
+    static kelm::lua::ScriptValue Get(lua_State* L, int idx) {
+        return kelm::lua::ScriptValue::FromResults({GetValue<LuaValue>(L, idx)});
+    }
+    static int Score(lua_State* L, int idx) { return 1; }
+};
+
+}  // namespace kelm::engine::lua
+
 namespace kelm::lua {
 
 using namespace kelm::engine;
@@ -21,8 +42,23 @@ using engine::lua::LuaResults;
 namespace {
 
 void RegisterLuaHost(LuaEnv& env) {
+    LuaClass<LuaEnv>(env, "LuaEnv");
     LuaClass<LuaModule>(env, "LuaModule")
         .StaticProperty("Instance", [] { return &LuaModule::Instance(); })
+        .Property("_luaEnv", [](LuaModule& m) { return m._luaEnv.get(); })
+        .Method("InitEnv", &LuaModule::InitEnv)
+        .Method("Tick", &LuaModule::Tick)
+        .Method("DisposeEnv", &LuaModule::DisposeEnv)
+        .Method("CallScript", &LuaModule::CallScript)
+        .Method("Import", &LuaModule::Import)
+        .Method("CreateByNew", &LuaModule::CreateByNew)
+        // The out-parameter form: local ok, ret = LuaModule.Instance:ExecuteScript(path, code)
+        .Method("ExecuteScript",
+                [](LuaModule& m, const std::string& path, const Bytes& code) {
+                    ScriptValue ret;
+                    const bool ok = m.ExecuteScript(path, code, ret);
+                    return std::tuple(ok, ret);
+                })
         .Method("HasScript", &LuaModule::HasScript)
         .Method("ClearCache", &LuaModule::ClearCache)
         .Method("ClearAllCache", &LuaModule::ClearAllCache);
@@ -49,7 +85,9 @@ void RegisterLuaComponents(LuaEnv& env) {
                 [](const std::string& templateName) { return LuaBehaviour::GetBehaviour(templateName); })
         .Static("DisposeBehaviour",
                 [](const std::string& templateName) { LuaBehaviour::DisposeBehaviour(templateName); })
-        .StaticProperty("CreateObjs", [] { return LuaMapView(LuaBehaviour::CreateObjs); })
+        .StaticProperty(
+            "CreateObjs", [] { return LuaMapView(LuaBehaviour::CreateObjs); },
+            [](std::map<std::string, Ref<GameObject>> objs) { LuaBehaviour::CreateObjs = std::move(objs); })
         .Property(
             "LuaPath", [](LuaBehaviour& b) { return b.LuaPath; },
             [](LuaBehaviour& b, std::string path) { b.LuaPath = std::move(path); })

@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
+#include "resources/LoadRoutine.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::engine::lua {
@@ -31,6 +32,25 @@ struct LuaType<resources::ResMgr::CacheEntry<T>> {
     static int Score(lua_State* L, int idx) { return LuaType<Ref<T>>::Score(L, idx); }
 };
 
+// A downloaded image crosses as its UI texture: nil while it downloads or after it
+// failed; Lua storing a UI texture stores a finished download.
+template <>
+struct LuaType<resources::ResMgr::UrlTexture> {
+    using UrlTexture = resources::ResMgr::UrlTexture;
+    static constexpr bool kValue = true;
+    static void Push(lua_State* L, const UrlTexture& t) {
+        if (t.state == UrlTexture::State::Ready && t.texture)
+            PushValue<std::shared_ptr<NTexture>>(L, t.texture);
+        else
+            lua_pushnil(L);
+    }
+    static UrlTexture Get(lua_State* L, int idx) {
+        auto texture = GetValue<std::shared_ptr<NTexture>>(L, idx);
+        return texture ? UrlTexture{UrlTexture::State::Ready, std::move(texture)} : UrlTexture{};
+    }
+    static int Score(lua_State* L, int idx) { return ScoreValue<std::shared_ptr<NTexture>>(L, idx); }
+};
+
 }  // namespace kelm::engine::lua
 
 namespace kelm::resources {
@@ -40,21 +60,42 @@ using engine::lua::LuaClass;
 using engine::lua::LuaEnv;
 using engine::lua::LuaMapView;
 
+namespace {
+
+// A host map scripts edit in place, or replace whole by assigning a table.
+#define KELM_MAP_PROPERTY(map) \
+    [] { return LuaMapView(map); }, [](std::remove_cvref_t<decltype(map)> replacement) { map = std::move(replacement); }
+
+std::shared_ptr<LoadRoutine> WithAsset(const char* what, engine::Routine body, std::function<engine::Object*()> asset,
+                                       engine::lua::LuaRef callback) {
+    return LoadRoutine::Start(what, std::move(body), [asset = std::move(asset), callback = std::move(callback)] {
+        engine::Object* value = asset();
+        if (callback.IsFunction()) callback.TryCall(value);
+        return value;
+    });
+}
+
+}  // namespace
+
 void RegisterResourcesExports(LuaEnv& env) {
+    LuaClass<LoadRoutine>(env, "LoadRoutine")
+        .Property("isDone", [](LoadRoutine& r) { return r.isDone; })
+        .Property("failed", [](LoadRoutine& r) { return r.failed; })
+        .Property("value", [](LoadRoutine& r) { return r.value.Get(); });
     LuaClass<ResMgr>(env, "ResMgr")
         .Namespace("CodeCore")
         .StaticProperty("Instance", [] { return &ResMgr::Instance(); })
         .StaticField("BundlePath", &ResMgr::BundlePath)
-        .StaticProperty("LoadedBundles", [] { return LuaMapView(ResMgr::LoadedBundles); })
-        .StaticProperty("LoadedTemplates", [] { return LuaMapView(ResMgr::LoadedTemplates); })
-        .StaticProperty("LoadedTexture2D", [] { return LuaMapView(ResMgr::LoadedTexture2D); })
-        .StaticProperty("LoadedSingleSprites", [] { return LuaMapView(ResMgr::LoadedSingleSprites); })
-        .StaticProperty("LoadedSpriteAtlas", [] { return LuaMapView(ResMgr::LoadedSpriteAtlas); })
-        .StaticProperty("LoadedClip", [] { return LuaMapView(ResMgr::LoadedClip); })
-        .StaticProperty("LoadedMaterials", [] { return LuaMapView(ResMgr::LoadedMaterials); })
-        .StaticProperty("LoadedScriptObj", [] { return LuaMapView(ResMgr::LoadedScriptObj); })
-        .StaticProperty("LoadedRenderTexture", [] { return LuaMapView(ResMgr::LoadedRenderTexture); })
-        .StaticProperty("LoadedLightMap", [] { return LuaMapView(ResMgr::LoadedLightMap); })
+        .StaticProperty("LoadedBundles", KELM_MAP_PROPERTY(ResMgr::LoadedBundles))
+        .StaticProperty("LoadedTemplates", KELM_MAP_PROPERTY(ResMgr::LoadedTemplates))
+        .StaticProperty("LoadedTexture2D", KELM_MAP_PROPERTY(ResMgr::LoadedTexture2D))
+        .StaticProperty("LoadedSingleSprites", KELM_MAP_PROPERTY(ResMgr::LoadedSingleSprites))
+        .StaticProperty("LoadedSpriteAtlas", KELM_MAP_PROPERTY(ResMgr::LoadedSpriteAtlas))
+        .StaticProperty("LoadedClip", KELM_MAP_PROPERTY(ResMgr::LoadedClip))
+        .StaticProperty("LoadedMaterials", KELM_MAP_PROPERTY(ResMgr::LoadedMaterials))
+        .StaticProperty("LoadedScriptObj", KELM_MAP_PROPERTY(ResMgr::LoadedScriptObj))
+        .StaticProperty("LoadedRenderTexture", KELM_MAP_PROPERTY(ResMgr::LoadedRenderTexture))
+        .StaticProperty("LoadedLightMap", KELM_MAP_PROPERTY(ResMgr::LoadedLightMap))
         .StaticProperty(
             "pbFile", [] { return ResMgr::pbFile; }, [](std::optional<Bytes> b) { ResMgr::pbFile = std::move(b); })
         // content store and build facts
@@ -87,7 +128,13 @@ void RegisterResourcesExports(LuaEnv& env) {
         // bundles
         .Method("Init", &ResMgr::Init)
         .Static("Clear", &ResMgr::Clear)
+        .Method("preloadManifest", &ResMgr::preloadManifest)
         .Static("LoadSingleBundleSync", &ResMgr::LoadSingleBundleSync)
+        .Static("LoadSingleBundleAsync", &ResMgr::LoadSingleBundleAsync)
+        .Static("LoadBundleAsync",
+                [](const std::string& name, const std::string& refBy, bool byBundle) {
+                    return LoadRoutine::Start("ResMgr.LoadBundleAsync", ResMgr::LoadBundleAsync(name, refBy, byBundle));
+                })
         .Static("LoadBundleSync", [](const std::string& n) { return ResMgr::LoadBundleSync(n); })
         .Static("LoadBundleSync", [](const std::string& n, const std::string& refBy,
                                      bool byBundle) { return ResMgr::LoadBundleSync(n, refBy, byBundle); })
@@ -100,6 +147,34 @@ void RegisterResourcesExports(LuaEnv& env) {
         .Static("DisposeAll", &ResMgr::DisposeAll)
         // loaders
         .Method("LoadTemplateSync", &ResMgr::LoadTemplateSync)
+        // resumable loaders, run on the routine host; each gives a LoadRoutine
+        .Method("LoadTemplate",
+                [](ResMgr& m, const std::string& name, std::function<void(TemplateAsset*)> callback) {
+                    return LoadRoutine::Start("ResMgr.LoadTemplate", m.LoadTemplate(name, std::move(callback)));
+                })
+        .Method("LoadMaterial",
+                [](ResMgr& m, const std::string& name, std::optional<engine::lua::LuaRef> callback) {
+                    auto result = std::make_shared<ResMgr::RoutineValue<Material>>();
+                    return WithAsset(
+                        "ResMgr.LoadMaterial", m.LoadMaterial(name, result), [result] { return result->value.Get(); },
+                        callback.value_or(engine::lua::LuaRef()));
+                })
+        .Method("LoadSpriteAtlas",
+                [](ResMgr& m, const std::string& name, std::optional<engine::lua::LuaRef> callback) {
+                    auto result = std::make_shared<ResMgr::RoutineValue<SpriteAtlas>>();
+                    return WithAsset(
+                        "ResMgr.LoadSpriteAtlas", m.LoadSpriteAtlas(name, result),
+                        [result] { return result->value.Get(); }, callback.value_or(engine::lua::LuaRef()));
+                })
+        .Method("LoadSceneBundle",
+                [](ResMgr& m, const std::string& path, std::function<void(bool)> callback) {
+                    return LoadRoutine::Start("ResMgr.LoadSceneBundle", m.LoadSceneBundle(path, std::move(callback)));
+                })
+        .Method("DownloadImage",
+                [](ResMgr& m, const std::string& userId, const std::string& url) {
+                    return LoadRoutine::Start("ResMgr.DownloadImage", m.DownloadImage(userId, url));
+                })
+        .Static("GetTexture2DFromBytes", [](const Bytes& bytes) { return ResMgr::GetTexture2DFromBytes(bytes); })
         .Static("LoadSpriteAtlasSync", &ResMgr::LoadSpriteAtlasSync)
         .Static("LoadClipSync", &ResMgr::LoadClipSync)
         .Method("LoadLightMapSync", &ResMgr::LoadLightMapSync)
