@@ -22,6 +22,15 @@ namespace {
     throw VersionListError(message);
 }
 
+bool IsMd5(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+// Thrown by the inflate sink once a line has failed: the rest need not be inflated.
+struct StopParsing {};
+
 }  // namespace
 
 SingleFileInfo::SingleFileInfo(std::string_view line) {
@@ -34,6 +43,10 @@ SingleFileInfo::SingleFileInfo(std::string_view line) {
         start = bar + 1;
     }
     if (count < 4) Fail("SingleFileInfo: fewer than four fields in line: " + std::string(line));
+    // An empty path names the folder a download goes to, and a digest that is not one
+    // can match nothing: such a list is damaged, not merely odd.
+    if (fields[0].empty()) Fail("SingleFileInfo: empty path in line: " + std::string(line));
+    if (!IsMd5(fields[1])) Fail("SingleFileInfo: MD5 is not 32 hex digits in line: " + std::string(line));
     int32_t parsed = 0;
     if (!VersionCode::ParseInt32(fields[2], parsed))
         Fail("SingleFileInfo: size is not a number in line: " + std::string(line));
@@ -50,7 +63,9 @@ namespace {
 // caller decides how it surfaces.
 class LineParser {
 public:
-    explicit LineParser(std::vector<SingleFileInfo>& out) : out_(out) {}
+    LineParser(std::vector<SingleFileInfo>& out, size_t maxLines) : out_(out), maxLines_(maxLines) {}
+
+    bool failed() const { return badLine_.has_value(); }
 
     void Feed(std::string_view piece) {
         if (!carry_.empty()) {
@@ -87,6 +102,11 @@ private:
             const std::string_view line = text.substr(start, end - start);
             start = end + 1;
             if (line.empty()) continue;
+            if (out_.size() >= maxLines_) {
+                badLine_ = "VersionFileInfo: more than " + std::to_string(maxLines_) + " lines";
+                engine::Log::Warning(*badLine_);
+                break;
+            }
             try {
                 out_.emplace_back(line);
             } catch (const VersionListError& e) {
@@ -97,15 +117,16 @@ private:
     }
 
     std::vector<SingleFileInfo>& out_;
+    size_t maxLines_;
     std::string carry_;
     std::optional<std::string> badLine_;
 };
 
 }  // namespace
 
-std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text) {
+std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text, size_t maxLines) {
     std::vector<SingleFileInfo> list;
-    LineParser parser(list);
+    LineParser parser(list, maxLines);
     parser.Feed(text);
     parser.Finish();
     return list;
@@ -122,14 +143,16 @@ VersionFileInfo::VersionFileInfo(std::span<const uint8_t> gzip) {
     }
     // Lines are parsed as the text inflates, so the whole text is never held. Paths and
     // digests are compared byte for byte, so the bytes are taken as they came.
-    LineParser parser(infoList);
+    LineParser parser(infoList, kMaxLines);
     try {
         core::Util::UnzipChunks(
             gzip,
             [&](std::span<const uint8_t> piece) {
                 parser.Feed(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+                if (parser.failed()) throw StopParsing{};
             },
             kMaxListSize);
+    } catch (const StopParsing&) {
     } catch (const std::exception& e) {
         Fail(std::string("VersionFileInfo: version list is not readable gzip: ") + e.what());
     }
