@@ -9,6 +9,7 @@
 #include "core/PathGuard.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/log/Log.h"
+#include "hotupdate/DownloadTask.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::hotupdate {
@@ -56,6 +57,8 @@ std::string HotUpdateMgr::VersionListPath(const VersionCode& version) {
 }
 
 void HotUpdateMgr::InitVersion() {
+    // Downloads cut off by a killed process leave their temp files; none runs yet.
+    DownloadTask::RemoveStaleParts();
     appVersion =
         ReadVersion("app", VersionFileName, [](const std::string& p) { return EntranceUtil::LoadInAppFileBytes(p); });
     curVersion = ReadVersion("persistent", "cur/" + VersionFileName,

@@ -347,6 +347,22 @@ TEST_F(HotUpdateMgrTest, PurgeSkipsMissingFolders) {
     EXPECT_EQ(HotUpdateMgr::Ins().curVersion.Code, "1.1.0");  // keeps what was read
 }
 
+// What a download killed mid-way leaves (its request's temp file) goes at the next
+// start-up check, wherever below the root it lies; files that only look alike stay.
+TEST_F(HotUpdateMgrTest, StartUpRemovesTempFilesOfKilledDownloads) {
+    const std::vector<std::string> leftovers = {"down_res.download.part-a1B2c3", "cur/bundle/x.download.part-ZZZZZZ",
+                                                "dynamic/deep/er/y.part-000000"};
+    const std::vector<std::string> kept = {"cur/bundle/x", "notes.part-1",    "a.part-abcdefg",        "a.part-abc!ef",
+                                           ".part-abcdef", "cur/version.txt", "dynamic/deep/er/y.part"};
+    for (const auto& f : leftovers) folders.doc.Write(f, "partial");
+    for (const auto& f : kept) folders.doc.Write(f, f == "cur/version.txt" ? "1.0.0" : "keep");
+    LogCapture log;
+    HotUpdateMgr::Ins().InitVersion();
+    for (const auto& f : leftovers) EXPECT_FALSE(folders.doc.Exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(folders.doc.Exists(f)) << f;
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed the unfinished download"), leftovers.size());
+}
+
 TEST_F(HotUpdateMgrTest, MissingVersionFilesGiveDefaultsWithWarnings) {
     LogCapture log;
     HotUpdateMgr::Ins().InitVersion();
