@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "kelm-devserver/DevServer.h"
 #include "kelm-pack/Packer.h"
 #include "kelm-pack/VersionList.h"
+#include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -238,6 +240,31 @@ TEST(ClientBinaryTest, FailsWhenTheStartUpFails) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("kelm-client: start-up failed"));
     EXPECT_THAT(r.output, HasSubstr("capture_screen_firstscene_go"));
+}
+
+// Without its Lua entry module the game cannot start: the run fails with status 1 at once.
+TEST(ClientBinaryTest, FailsWhenTheLuaEntryModuleCannotLoad) {
+    const std::string luaBundle = "Bundles/" + resources::ResMgr::GetBundleName("LDt/Init.txt");
+    const struct {
+        const char* name;
+        std::optional<std::string> bundle;  // the Lua bundle's new bytes; nullopt: removed
+    } cases[] = {{"missing Lua bundle", std::nullopt}, {"damaged Lua bundle", std::string(4096, 'x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir app;
+        fs::copy(KELM_DEMO_APP_DIR, app.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(app.Exists(luaBundle));
+        if (c.bundle)
+            app.Write(luaBundle, *c.bundle);
+        else
+            fs::remove(app / luaBundle);
+        test::TempDir data;
+        const ProcessRun r = RunClient("--app " + app.path() + " --data " + data.path() + " --fps 120 --seconds 30");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_THAT(r.output, HasSubstr("GameHost: the Lua module Init could not run"));
+        EXPECT_THAT(r.output, HasSubstr("kelm-client: start-up failed"));
+        EXPECT_THAT(r.output, ::testing::Not(HasSubstr("quit requested")));
+    }
 }
 
 TEST(ClientBinaryTest, BadArgumentsAndAMissingAppFolderAreErrors) {
