@@ -125,7 +125,7 @@ using engine::lua::LuaRef;
 // A member of a shared owner, kept alive and written through by Lua; a copy when the
 // owner is not shared.
 template <class Owner, class M>
-std::shared_ptr<M> Member(Owner& owner, M Owner::* member) {
+std::shared_ptr<M> Member(Owner& owner, M Owner::*member) {
     if (auto shared = owner.weak_from_this().lock()) return std::shared_ptr<M>(shared, &(owner.*member));
     return std::make_shared<M>(owner.*member);
 }
@@ -150,9 +150,10 @@ void RegisterVersionFiles(LuaEnv& env) {
         .Field("a", &VersionCode::a)
         .Field("b", &VersionCode::b)
         .Field("c", &VersionCode::c)
-        .Static("TryParse", [](const std::vector<std::string>& codes, int64_t i, int32_t deV) {
-            return i < 0 ? deV : VersionCode::TryParse(codes, static_cast<size_t>(i), deV);
-        })
+        .Static("TryParse",
+                [](const std::vector<std::string>& codes, int64_t i, int32_t deV) {
+                    return i < 0 ? deV : VersionCode::TryParse(codes, static_cast<size_t>(i), deV);
+                })
         .Method("ToString", &VersionCode::ToString)
         .Method("IsNull", &VersionCode::IsNull)
         .Method("Reach", &VersionCode::Reach)
@@ -176,16 +177,22 @@ void RegisterVersionFiles(LuaEnv& env) {
         .StaticProperty("Ins", [] { return HotUpdateMgr::Shared(); })
         .Static("Clear", &HotUpdateMgr::Clear)
         .StaticField("VersionFileName", &HotUpdateMgr::VersionFileName)
-        .Property("appVersion", [](HotUpdateMgr& m) { return Member(m, &HotUpdateMgr::appVersion); },
-                  [](HotUpdateMgr& m, const VersionCode& v) { m.appVersion = v; })
-        .Property("curVersion", [](HotUpdateMgr& m) { return Member(m, &HotUpdateMgr::curVersion); },
-                  [](HotUpdateMgr& m, const VersionCode& v) { m.curVersion = v; })
-        .Property("versionInfo", [](HotUpdateMgr& m) { return Member(m, &HotUpdateMgr::versionInfo); },
-                  [](HotUpdateMgr& m, const VersionFileInfo& v) { m.versionInfo = v; })
+        .Property(
+            "appVersion", [](HotUpdateMgr& m) { return Member(m, &HotUpdateMgr::appVersion); },
+            [](HotUpdateMgr& m, const VersionCode& v) { m.appVersion = v; })
+        .Property(
+            "curVersion", [](HotUpdateMgr& m) { return Member(m, &HotUpdateMgr::curVersion); },
+            [](HotUpdateMgr& m, const VersionCode& v) { m.curVersion = v; })
+        .Property(
+            "versionInfo", [](HotUpdateMgr& m) { return Member(m, &HotUpdateMgr::versionInfo); },
+            [](HotUpdateMgr& m, const VersionFileInfo& v) { m.versionInfo = v; })
         .Field("isOverlay", &HotUpdateMgr::isOverlay)
         .Method("Dispose", &HotUpdateMgr::Dispose)
         .Method("InitVersion", &HotUpdateMgr::InitVersion)
-        .Method("CheckOverlay", &HotUpdateMgr::CheckOverlay);
+        .Method("CheckOverlay", &HotUpdateMgr::CheckOverlay)
+        .Static("VerifyVersionList", [](std::optional<Bytes> list, std::optional<Bytes> signature) {
+            return list && signature && HotUpdateMgr::VerifyVersionList(*list, *signature);
+        });
 }
 
 void RegisterDownloads(LuaEnv& env) {
@@ -210,10 +217,10 @@ void RegisterDownloads(LuaEnv& env) {
         .Property("taskCount", [](DownloadTaskMgr& m) { return m.taskList.size(); })
         .Property("dynaSilTaskCount", [](DownloadTaskMgr& m) { return m.dynaSilTaskList.size(); })
         .Method("Dispose", &DownloadTaskMgr::Dispose)
-        .Method("AddTask", [](DownloadTaskMgr& m, const std::string& url, const Callback& cb, const Callback& pg,
-                              std::optional<std::string> targetFile, std::optional<bool> isDynaSil) {
-            m.AddTask(url, cb, pg, targetFile, isDynaSil.value_or(false));
-        })
+        .Method("AddTask",
+                [](DownloadTaskMgr& m, const std::string& url, const Callback& cb, const Callback& pg,
+                   std::optional<std::string> targetFile,
+                   std::optional<bool> isDynaSil) { m.AddTask(url, cb, pg, targetFile, isDynaSil.value_or(false)); })
         .Method("CheckDo", &DownloadTaskMgr::CheckDo)
         .Method("DelTask", &DownloadTaskMgr::DelTask);
 }
@@ -229,7 +236,8 @@ void RegisterDynamicRes(LuaEnv& env) {
                 DynamicRes::trygetluafunc = {};
                 if (fn.IsNil()) return;
                 DynamicRes::trygetluafunc = [fn](const std::vector<std::string>& urls, const Callback& fcb,
-                                                 const Callback& pcb, bool doCb) { fn.Call<void>(urls, fcb, pcb, doCb); };
+                                                 const Callback& pcb,
+                                                 bool doCb) { fn.Call<void>(urls, fcb, pcb, doCb); };
             })
         .StaticProperty(
             "undoluafunc", [] { return DynamicRes::undoluafunc ? UndoHookRef() : LuaRef(); },

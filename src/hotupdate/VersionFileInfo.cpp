@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "core/CoreUtil.h"
-#include "core/EntranceUtil.h"
-#include "core/PathGuard.h"
-#include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "hotupdate/VersionCode.h"
 
@@ -162,25 +157,6 @@ VersionFileInfo::VersionFileInfo(std::span<const uint8_t> gzip) {
 VersionFileInfo::VersionFileInfo(const engine::Bytes* gzip) {
     if (!gzip) Fail("VersionFileInfo: no version list");
     *this = VersionFileInfo(std::span<const uint8_t>(*gzip));
-}
-
-bool VersionFileInfo::MatchesPersistentList(const std::string& asm_name, const engine::Bytes& bytes) {
-    const std::string listPath =
-        core::PathGuard::JoinUnder(engine::Application::persistentDataPath(), "cur/version_list");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(listPath, ec)) return false;
-    try {
-        const engine::Bytes list = core::EntranceUtil::ReadAllBytes(listPath);
-        const VersionFileInfo info(list);
-        const std::string path = "bundle/assembly/" + asm_name;
-        for (const SingleFileInfo& line : info.infoList) {
-            if (line.path != path) continue;
-            return line.size == static_cast<int64_t>(bytes.size()) && line.md5 == core::Util::md5bytes(bytes);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::WarningF("LoadAssemblyData: cur/version_list unreadable: {0}", e.what());
-    }
-    return false;
 }
 
 }  // namespace kelm::hotupdate

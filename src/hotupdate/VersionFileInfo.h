@@ -31,11 +31,6 @@ public:
 
     // The uncompressed text, parsed the same way (a list of more than maxLines lines is refused).
     static std::vector<SingleFileInfo> ParseText(std::string_view text, size_t maxLines = kMaxLines);
-
-    // Whether a downloaded unit matches its line ("bundle/assembly/" + name) in the
-    // persistent "cur/version_list". The list arrives over the same channel, so this
-    // catches damaged or half-written files, not a hostile server.
-    static bool MatchesPersistentList(const std::string& asm_name, const engine::Bytes& bytes);
 };
 
 }  // namespace kelm::hotupdate

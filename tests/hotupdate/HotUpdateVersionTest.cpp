@@ -408,6 +408,29 @@ TEST_F(HotUpdateMgrTest, FirstRunCopiesShippedVersionData) {
     EXPECT_TRUE(folders.doc.Exists("cur/version_list"));
 }
 
+// The first-run copy places the list's signature beside it, and never leaves a stale one
+// beside a list it does not belong to.
+TEST_F(HotUpdateMgrTest, FirstRunCopiesTheListsSignatureOrRemovesAStaleOne) {
+    const Bytes list = Util::Zip("a|" D1 "|10|0\n");
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "app ships a signature" : "app ships none");
+        StoreFolders fresh;
+        fresh.app.Write("version.txt", "1.2.3");
+        fresh.app.Write("Bundles/version_list_1.2.3", list);
+        if (shipped) fresh.app.Write("Bundles/version_list_1.2.3.sig", std::string(64, 's'));
+        fresh.doc.Write("cur/version_list.sig", "stale");
+        HotUpdateMgr::Clear();
+        HotUpdateMgr& mgr = HotUpdateMgr::Ins();
+        mgr.InitVersion();
+        EXPECT_FALSE(mgr.CheckOverlay());
+        EXPECT_EQ(fresh.doc.Read("cur/version_list"), S(list));
+        EXPECT_EQ(fresh.doc.Exists("cur/version_list.sig"), shipped);
+        if (shipped) {
+            EXPECT_EQ(fresh.doc.Read("cur/version_list.sig"), std::string(64, 's'));
+        }
+    }
+}
+
 TEST_F(HotUpdateMgrTest, TrailingLineBreakBecomesPartOfListName) {
     const Bytes list = Util::Zip("a|" D "|1|0\n");
     folders.app.Write("version.txt", "1.2.3\n");
