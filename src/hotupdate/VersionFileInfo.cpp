@@ -129,12 +129,14 @@ std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text, si
 
 VersionFileInfo::VersionFileInfo(std::span<const uint8_t> gzip) {
     // The gzip trailer announces the text's size (mod 2^32): room for lines of a typical
-    // length up front spares moving a long list while it grows.
+    // length up front spares moving a long list while it grows. The trailer is the
+    // sender's word, so it is believed only as far as deflate can inflate these bytes.
     if (gzip.size() >= 18) {
         const uint8_t* t = gzip.data() + gzip.size() - 4;
         const size_t announced = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
         constexpr size_t kTypicalLine = 64;
-        infoList.reserve(std::min(announced, kMaxListSize) / kTypicalLine);
+        constexpr size_t kMaxDeflateRatio = 1032;
+        infoList.reserve(std::min({announced, kMaxListSize, gzip.size() * kMaxDeflateRatio}) / kTypicalLine);
     }
     // Lines are parsed as the text inflates, so the whole text is never held. Paths and
     // digests are compared byte for byte, so the bytes are taken as they came.
