@@ -190,6 +190,19 @@ TEST_F(DemoUpdateTest, TheDownloadedHotUnitRunsInTheNextProcess) {
     EXPECT_THAT(second.output, ::testing::Not(HasSubstr("does not match cur/version_list")));
 }
 
+// Rewrites the hot unit's line of the version list at path to describe unit, as someone
+// serving their own unit would; the list's signature is left as it was.
+void PlaceUnitIn(const std::string& path, const engine::Bytes& unit) {
+    std::string text = core::Util::Unzip(core::EntranceUtil::ReadAllBytes(path));
+    const std::string line = "bundle/assembly/ScriptsHot|";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at,
+                 line + core::Util::md5bytes(unit) + "|" + std::to_string(unit.size()) + "|0");
+    const engine::Bytes gz = core::Util::Zip(text);
+    core::Util::WriteFile(path, gz);
+}
+
 // The road takes only a list the app's key signed: one signed by another key, and one
 // changed after signing (a served unit of someone else's with its line rewritten to
 // match), are refused before anything is downloaded, and both boots keep the shipped content.
@@ -213,14 +226,7 @@ TEST_F(DemoUpdateTest, UpdatesNotSignedByTheAppsKeyAreRefused) {
          [&] {
              const std::string foreign = "not the vendor's unit";
              served.Write("bundle/assembly/ScriptsHot", foreign);
-             std::string text = core::Util::Unzip(core::EntranceUtil::ReadAllBytes(list));
-             const std::string line = "bundle/assembly/ScriptsHot|";
-             const size_t at = text.find(line);
-             ASSERT_NE(at, std::string::npos);
-             const size_t end = text.find('\n', at);
-             text.replace(at, end - at,
-                          line + core::Util::md5str(foreign) + "|" + std::to_string(foreign.size()) + "|0");
-             served.Write("version_list", core::Util::Zip(text));
+             PlaceUnitIn(list, engine::Bytes(foreign.begin(), foreign.end()));
          }},
     };
     for (const auto& c : cases) {
@@ -257,13 +263,7 @@ TEST_F(DemoUpdateTest, ATamperedListInTheStoreLoadsTheInAppUnit) {
     const engine::Bytes foreign =
         core::EntranceUtil::ReadAllBytes(std::string(KELM_DEMO_APP_DIR) + "/Bundles/assembly/ScriptsHot");
     data.Write("cur/bundle/assembly/ScriptsHot", foreign);
-    std::string text = core::Util::Unzip(core::EntranceUtil::ReadAllBytes(data / "cur/version_list"));
-    const std::string line = "bundle/assembly/ScriptsHot|";
-    const size_t at = text.find(line);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, text.find('\n', at) - at,
-                 line + core::Util::md5bytes(foreign) + "|" + std::to_string(foreign.size()) + "|0");
-    data.Write("cur/version_list", core::Util::Zip(text));
+    PlaceUnitIn(data / "cur/version_list", foreign);
 
     const ProcessRun second = RunClient(args);
     EXPECT_EQ(second.status, 0) << second.output;
