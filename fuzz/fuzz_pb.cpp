@@ -26,9 +26,16 @@ std::string& FixedSchema() {
 constexpr const char* kScript = R"(
 local pb = require("pb")
 local schema, input, loadFirst = ...
-pb.clear()
-assert(pb.load(schema))
-if loadFirst then pcall(pb.load, input) end
+-- The fixed schema stays loaded between runs until a run loads one of its own.
+if loadFirst or not fuzzSchemaLoaded then
+    pb.clear()
+    assert(pb.load(schema))
+    fuzzSchemaLoaded = true
+end
+if loadFirst then
+    fuzzSchemaLoaded = false
+    pcall(pb.load, input)
+end
 local names = {}
 for name, _, kind in pb.types() do
     if kind == "message" then names[#names + 1] = name end
