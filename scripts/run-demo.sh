@@ -19,8 +19,9 @@ mkdir -p "$work/data"
 cp -r examples/demo "$work/project-1.0.1"
 cp -r examples/demo/update/. "$work/project-1.0.1/"
 "$build/kelm-pack" build "$work/project-1.0.1" "$work/app-1.0.1" \
-  --assembly "ScriptsHot=$build/libdemo_scripts_hot_v2.so" --aot-metadata >/dev/null
-"$build/kelm-pack" update "$build/demo/app" "$work/app-1.0.1" "$work/served"
+  --assembly "ScriptsHot=$build/libdemo_scripts_hot_v2.so" --aot-metadata --signing-key "$build/demo/update_key" >/dev/null
+# Signed with the key the shipped app carries the public half of (made by the build).
+"$build/kelm-pack" update "$build/demo/app" "$work/app-1.0.1" "$work/served" --signing-key "$build/demo/update_key"
 
 "$build/kelm-devserver" --socket-mode echo --http-root "$work/served" --seconds 120 >"$work/server.out" 2>&1 &
 server=$!

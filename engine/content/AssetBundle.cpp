@@ -47,16 +47,28 @@ std::map<AssetKind, AssetBundle::AssetFactory>& Factories() {
     return factories;
 }
 
-// Reads in chunks rather than trusting the stored size, so a damaged size cannot
-// cause a huge allocation; a short or corrupt entry is reported through `error`.
+// Why an entry of these stated sizes cannot be read, or nullopt when it may be. Checked
+// before any buffer is made, so a stated size costs nothing until it is plausible.
+std::optional<std::string> RefuseStatedSize(const zip_stat_t& st) {
+    if (!(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    if (st.size > kMaxBundleEntrySize)
+        return "entry states " + std::to_string(st.size) + " bytes, more than the cap of " +
+               std::to_string(kMaxBundleEntrySize);
+    const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE;
+    if (deflated && (st.valid & ZIP_STAT_COMP_SIZE) && st.size > st.comp_size * kMaxDeflateRatio + kDeflateRatioSlack)
+        return "entry states " + std::to_string(st.size) + " bytes, more than its " + std::to_string(st.comp_size) +
+               " compressed bytes can inflate to";
+    return std::nullopt;
+}
+
 // Deflated entries whose sizes and CRC the directory states are inflated in one call
 // into a buffer of the stated size; anything unusual returns nothing and the caller
 // takes the general (chunked) path, which reports the error.
 std::optional<Bytes> ReadDeflated(zip_t* archive, zip_uint64_t index, const zip_stat_t& st) {
-    constexpr zip_uint64_t kMaxFastEntry = zip_uint64_t{256} << 20;
     const zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-    if ((st.valid & need) != need || st.comp_method != ZIP_CM_DEFLATE || st.size == 0 || st.size > kMaxFastEntry ||
-        st.comp_size > kMaxFastEntry || (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE))
+    if ((st.valid & need) != need || st.comp_method != ZIP_CM_DEFLATE || st.size == 0 ||
+        st.comp_size > kMaxBundleEntrySize ||
+        (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE))
         return std::nullopt;
     zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (!file) return std::nullopt;
@@ -79,11 +91,17 @@ std::optional<Bytes> ReadDeflated(zip_t* archive, zip_uint64_t index, const zip_
     return out;
 }
 
+// The general path reads in chunks and never past the stated size (or the cap, when no
+// size is stated), so an entry that inflates to more than it says is refused as it grows.
 std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* error) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive, index, 0, &st) != 0) {
         *error = zip_strerror(archive);
+        return std::nullopt;
+    }
+    if (auto refused = RefuseStatedSize(st)) {
+        *error = *refused;
         return std::nullopt;
     }
     if (auto fast = ReadDeflated(archive, index, st)) return fast;
@@ -92,6 +110,8 @@ std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* 
         *error = zip_strerror(archive);
         return std::nullopt;
     }
+    const bool sized = st.valid & ZIP_STAT_SIZE;
+    const zip_uint64_t limit = sized ? st.size : kMaxBundleEntrySize;
     Bytes out;
     uint8_t chunk[64 * 1024];
     for (;;) {
@@ -102,11 +122,17 @@ std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* 
             return std::nullopt;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<zip_uint64_t>(n) > limit) {
+            *error = sized ? "entry is longer than its stored size of " + std::to_string(st.size) + " bytes"
+                           : "entry is longer than the cap of " + std::to_string(kMaxBundleEntrySize) + " bytes";
+            zip_fclose(file);
+            return std::nullopt;
+        }
         out.insert(out.end(), chunk, chunk + n);
     }
     zip_fclose(file);
-    if ((st.valid & ZIP_STAT_SIZE) && out.size() != st.size) {
-        *error = "entry is shorter than its stored size";
+    if (sized && out.size() != st.size) {
+        *error = "entry is shorter than its stored size of " + std::to_string(st.size) + " bytes";
         return std::nullopt;
     }
     return out;

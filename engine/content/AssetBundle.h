@@ -21,6 +21,12 @@ namespace kelm::engine {
 
 constexpr int kBundleFormat = 1;
 constexpr const char* kBundleHeaderEntry = "bundle.json";
+// No entry is read past this size (the order of the texture decode cap).
+constexpr uint64_t kMaxBundleEntrySize = uint64_t{256} << 20;
+// Deflate cannot inflate a byte to more than about 1032 bytes; an entry whose stated size
+// exceeds that for its compressed size (plus a little for tiny entries) is refused unread.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint64_t kDeflateRatioSlack = 1024;
 
 enum class AssetKind {
     Text,

@@ -66,6 +66,9 @@ public:
     // field of that name (an override passes unknown names on to its base class).
     virtual bool SetSerializedField(std::string_view name, const SerializedValue& value) { return false; }
 
+    // Being destroyed: its OnDisable and OnDestroy are under way or done.
+    bool destroying() const { return destroying_; }
+
 private:
     friend class GameObject;
     friend class World;

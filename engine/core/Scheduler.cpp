@@ -64,7 +64,8 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
         Log::Error("StartRoutine: empty routine");
         return {};
     }
-    if (IsNull(owner)) {
+    // A component on its way out would drop the routine again at once, unrun.
+    if (IsNull(owner) || owner->destroying()) {
         Log::Error("StartRoutine: the component is destroyed");
         return {};
     }
@@ -112,9 +113,12 @@ void Scheduler::Finish(const std::shared_ptr<RoutineTask>& task) {
     task->leaf = nullptr;
 }
 
+// Stopping destroys frames, whose clean-up may start routines: the walks go over a copy,
+// and a routine started meanwhile is not stopped with the ones asked for.
 void Scheduler::Stop(RoutineHandle handle) {
     if (!handle.valid()) return;
-    for (auto& t : tasks_)
+    auto tasks = tasks_;
+    for (auto& t : tasks)
         if (t->id == handle.id) {
             t->stopped = true;
             Finish(t);
@@ -122,15 +126,18 @@ void Scheduler::Stop(RoutineHandle handle) {
 }
 
 void Scheduler::StopOwner(const Component* owner) {
-    for (auto& t : tasks_)
-        if (!t->stopped && t->owner.id() == owner->GetInstanceID()) {
+    const auto id = owner->GetInstanceID();
+    auto tasks = tasks_;
+    for (auto& t : tasks)
+        if (!t->stopped && t->owner.id() == id) {
             t->stopped = true;
             Finish(t);
         }
 }
 
 void Scheduler::StopAll() {
-    for (auto& t : tasks_) {
+    auto tasks = tasks_;
+    for (auto& t : tasks) {
         t->stopped = true;
         Finish(t);
     }

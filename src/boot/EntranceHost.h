@@ -29,6 +29,8 @@ public:
     // The error that ended the last start-up, if one did (read by the client to fail the run).
     static const std::optional<std::string>& StartError() { return startError_; }
     static void ClearStartError() { startError_.reset(); }
+    // For a start-up step that fails without raising past the engine (a component's moment).
+    static void ReportStartError(std::string error) { startError_ = std::move(error); }
 
     // Name of the core code unit and its start routine.
     static constexpr const char* kCoreUnit = "CodeCore";

@@ -1,11 +1,16 @@
 #include "boot/GameHost.h"
 
+#include <exception>
+#include <string>
+
+#include "boot/EntranceHost.h"
 #include "boot/ProcessState.h"
 #include "core/PointerPress.h"
 #include "core/RoutineHost.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
+#include "engine/log/Log.h"
 #include "lua/LuaModule.h"
 
 namespace kelm::boot {
@@ -18,8 +23,16 @@ void GameHost::Awake() {
     core::RoutineHost::Set(this);
     engine::DontDestroyOnLoad(gameObject());
     ProcessState::Install();
-    lua::LuaModule::Instance().InitEnv();
-    lua::LuaModule::Instance().CallScript("Init");
+    // The engine would log an error out of Awake and go on: without its entry module the
+    // game never starts, so the start-up is failed for whoever watches it.
+    try {
+        lua::LuaModule::Instance().InitEnv();
+        lua::LuaModule::Instance().CallScript("Init");
+    } catch (const std::exception& e) {
+        const std::string error = std::string("GameHost: the Lua module Init could not run: ") + e.what();
+        engine::Log::Error(error);
+        EntranceHost::ReportStartError(error);
+    }
 }
 
 void GameHost::Update() {

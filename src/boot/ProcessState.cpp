@@ -4,14 +4,14 @@
 #include "boot/CoreMain.h"
 #include "core/EntranceUtil.h"
 #include "engine/device/Application.h"
-#include "hotupdate/VersionFileInfo.h"
+#include "hotupdate/DownloadedFileCheck.h"
 #include "lua/LuaModule.h"
 
 namespace kelm::boot {
 
 void ProcessState::Install() {
     lua::LuaModule::SetExportRegistrar(&RegisterAllExports);
-    core::EntranceUtil::SetDownloadedUnitCheck(&hotupdate::VersionFileInfo::MatchesPersistentList);
+    core::EntranceUtil::SetDownloadedUnitCheck(&hotupdate::DownloadedFileCheck::Accepts);
 }
 
 void ProcessState::Reset() {

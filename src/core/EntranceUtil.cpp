@@ -138,11 +138,6 @@ void EntranceUtil::ReadFully(engine::Stream& in, uint8_t* out, size_t count) {
     }
 }
 
-std::optional<Bytes> EntranceUtil::LoadAOTDLL(const std::string& meta_name) {
-    if (auto bytes = ReadDocFile("cur/bundle/metadata/" + meta_name)) return bytes;
-    return LoadInAppFileBytes("Bundles/metadata/" + meta_name);
-}
-
 namespace {
 
 EntranceUtil::UnitCheck& DownloadedUnitCheck() {
@@ -150,19 +145,30 @@ EntranceUtil::UnitCheck& DownloadedUnitCheck() {
     return check;
 }
 
+// The persistent copy ("cur/" + listPath) when the check vouches for it, else the in-app
+// one ("Bundles/" + the path below "bundle/").
+std::optional<Bytes> LoadCheckedDownload(const char* caller, const std::string& folder, const std::string& name) {
+    const std::string listPath = "bundle/" + folder + "/" + name;
+    if (auto bytes = EntranceUtil::ReadDocFile("cur/" + listPath)) {
+        // Without a check installed nothing downloaded is trusted.
+        const EntranceUtil::UnitCheck& check = DownloadedUnitCheck();
+        if (check && check(listPath, *bytes)) return bytes;
+        engine::Log::Warning(std::string(caller) + ": cur/" + listPath +
+                             " is not vouched for by a signed cur/version_list; using the in-app copy");
+    }
+    return EntranceUtil::LoadInAppFileBytes("Bundles/" + folder + "/" + name);
+}
+
 }  // namespace
+
+std::optional<Bytes> EntranceUtil::LoadAOTDLL(const std::string& meta_name) {
+    return LoadCheckedDownload("LoadAOTDLL", "metadata", meta_name);
+}
 
 void EntranceUtil::SetDownloadedUnitCheck(UnitCheck check) { DownloadedUnitCheck() = std::move(check); }
 
 std::optional<Bytes> EntranceUtil::LoadAssemblyData(const std::string& asm_name) {
-    if (auto bytes = ReadDocFile("cur/bundle/assembly/" + asm_name)) {
-        // Without a check installed nothing downloaded is trusted.
-        const UnitCheck& check = DownloadedUnitCheck();
-        if (check && check(asm_name, *bytes)) return bytes;
-        engine::Log::Warning("LoadAssemblyData: cur/bundle/assembly/" + asm_name +
-                             " does not match cur/version_list; using the in-app copy");
-    }
-    return LoadInAppFileBytes("Bundles/assembly/" + asm_name);
+    return LoadCheckedDownload("LoadAssemblyData", "assembly", asm_name);
 }
 
 uint8_t* EntranceUtil::escape(const uint8_t* content, int32_t length, int32_t& outLength) {

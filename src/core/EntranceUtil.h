@@ -40,14 +40,15 @@ public:
 
     // Persistent copy first ("cur/bundle/metadata/" / "cur/bundle/assembly/"), then
     // the in-app one ("Bundles/metadata/" / "Bundles/assembly/"); each miss warns. A
-    // persistent hot unit is used only when its MD5 and size match its line
-    // "bundle/assembly/" + name in the persistent "cur/version_list"; otherwise a warning
-    // and the in-app copy.
+    // persistent copy is used only when the downloaded-unit check accepts it; otherwise a
+    // warning naming the file and the in-app copy. Nothing is deleted either way.
     static std::optional<engine::Bytes> LoadAOTDLL(const std::string& meta_name);
     static std::optional<engine::Bytes> LoadAssemblyData(const std::string& asm_name);
-    // Decides whether a downloaded unit may be used; the start-up installs the version-list
-    // check. Until one is installed the in-app copy is always used.
-    using UnitCheck = std::function<bool(const std::string& asm_name, const engine::Bytes& bytes)>;
+    // Decides whether a downloaded file that makes native code run may be used, by its
+    // path in the version list ("bundle/assembly/" + name, "bundle/metadata/" + name); the
+    // start-up installs the signed version-list check. Until one is installed the in-app
+    // copy is always used.
+    using UnitCheck = std::function<bool(const std::string& listPath, const engine::Bytes& bytes)>;
     static void SetDownloadedUnitCheck(UnitCheck check);
 
     // Native entry points "escape" and "strip" of LUADLL, bound on first use and kept.

@@ -1,5 +1,7 @@
 #include "hotupdate/DownloadTask.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -79,6 +81,40 @@ void DownloadTask::RemovePart() {
     if (partPath_.empty()) return;
     std::error_code ec;
     fs::remove(partPath_, ec);
+}
+
+namespace {
+
+// The web request's temp file: its target's name, ".part-" and mkstemp's six characters.
+bool IsPartFile(const std::string& name) {
+    const size_t at = name.rfind(".part-");
+    if (at == std::string::npos || at == 0 || name.size() - at != 12) return false;
+    return std::all_of(name.begin() + static_cast<long>(at) + 6, name.end(),
+                       [](unsigned char c) { return std::isalnum(c); });
+}
+
+}  // namespace
+
+size_t DownloadTask::RemoveStaleParts() {
+    const std::string root = engine::Application::persistentDataPath();
+    std::error_code ec;
+    if (root.empty() || !fs::is_directory(root, ec)) return 0;
+    size_t removed = 0;
+    // Links are not followed: nothing outside the root is touched.
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec) || !IsPartFile(it->path().filename().string())) continue;
+        const std::string rel = fs::relative(it->path(), root, ec).generic_string();
+        if (fs::remove(it->path(), ec)) {
+            engine::Log::Info("DownloadTask: removed the unfinished download " + rel);
+            ++removed;
+        } else {
+            engine::Log::Warning("DownloadTask: cannot remove the unfinished download " + rel + ": " + ec.message());
+        }
+        ec.clear();
+    }
+    if (ec) engine::Log::Warning("DownloadTask: cannot look for unfinished downloads: " + ec.message());
+    return removed;
 }
 
 engine::Routine DownloadTask::Run(std::shared_ptr<DownloadTask> self) {

@@ -42,6 +42,11 @@ public:
     void Do(Callback finish);
     void Dispose();
 
+    // Removes the temp files of downloads ("<file>.part-XXXXXX") below the persistent root
+    // that a killed process left; run by the start-up check before anything downloads.
+    // Returns how many went.
+    static size_t RemoveStaleParts();
+
     // The end steps. Both log what went wrong and call finishCb last.
     void DownSuccess();
     void DownFail(const std::string& reason);

@@ -45,12 +45,25 @@ void DownloadTaskMgr::AddTask(const std::string& url, const Callback& cb, const 
 }
 
 void DownloadTaskMgr::CheckDo() {
-    if (disposed_ || doingCount >= maxDoingCount) return;
-    auto& stack = taskList.empty() ? dynaSilTaskList : taskList;
-    if (stack.empty()) return;
-    std::shared_ptr<DownloadTask> task = std::move(stack.back());
-    stack.pop_back();
-    DoTask(task);
+    // A task that fails as it starts finishes inside DoTask and asks again; the asks are
+    // counted and served here in turn, so a long queue that fails through (no host) does
+    // not nest one call per task.
+    ++checkRequests_;
+    if (checking_) return;
+    checking_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{checking_};
+    while (checkRequests_ > 0) {
+        --checkRequests_;
+        if (disposed_ || doingCount >= maxDoingCount) continue;
+        auto& stack = taskList.empty() ? dynaSilTaskList : taskList;
+        if (stack.empty()) continue;
+        std::shared_ptr<DownloadTask> task = std::move(stack.back());
+        stack.pop_back();
+        DoTask(task);
+    }
 }
 
 void DownloadTaskMgr::DoTask(const std::shared_ptr<DownloadTask>& task) {
@@ -68,9 +81,8 @@ void DownloadTaskMgr::DoTask(const std::shared_ptr<DownloadTask>& task) {
             return;
         }
         --mgr->doingCount;
-        // A task stopped with its host: the next one would start on a host going away.
-        auto t = weakTask.lock();
-        if (t && t->stopped()) return;
+        // Also after a stopped routine: the next task starts on the host there is now, or
+        // fails with a log line when there is none, instead of waiting for another AddTask.
         mgr->CheckDo();
     }));
 }

@@ -44,6 +44,8 @@ public:
 private:
     static std::shared_ptr<DownloadTaskMgr>& Instance();
     bool disposed_ = false;
+    bool checking_ = false;
+    int checkRequests_ = 0;
 };
 
 }  // namespace kelm::hotupdate

@@ -189,7 +189,10 @@ void RegisterVersionFiles(LuaEnv& env) {
         .Field("isOverlay", &HotUpdateMgr::isOverlay)
         .Method("Dispose", &HotUpdateMgr::Dispose)
         .Method("InitVersion", &HotUpdateMgr::InitVersion)
-        .Method("CheckOverlay", &HotUpdateMgr::CheckOverlay);
+        .Method("CheckOverlay", &HotUpdateMgr::CheckOverlay)
+        .Static("VerifyVersionList", [](std::optional<Bytes> list, std::optional<Bytes> signature) {
+            return list && signature && HotUpdateMgr::VerifyVersionList(*list, *signature);
+        });
 }
 
 void RegisterDownloads(LuaEnv& env) {

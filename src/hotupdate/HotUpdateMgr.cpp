@@ -1,7 +1,9 @@
 #include "hotupdate/HotUpdateMgr.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "core/CoreUtil.h"
 #include "core/EntranceDefine.h"
@@ -9,6 +11,8 @@
 #include "core/PathGuard.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/log/Log.h"
+#include "hotupdate/DownloadTask.h"
+#include "hotupdate/ListSignature.h"
 #include "resources/ResMgr.h"
 
 namespace kelm::hotupdate {
@@ -31,6 +35,12 @@ VersionCode ReadVersion(const char* what, const std::string& path, Read read) {
 }
 
 constexpr const char* kDownloadFolders[] = {"cur", "dynamic", "down_res", "silence"};
+
+void RemoveDocFile(const std::string& rel) {
+    std::error_code ec;
+    std::filesystem::remove(core::PathGuard::JoinUnder(EntranceUtil::DocumentPath(), rel), ec);
+    if (ec) engine::Log::Warning("HotUpdateMgr: cannot remove " + rel + ": " + ec.message());
+}
 
 }  // namespace
 
@@ -56,6 +66,8 @@ std::string HotUpdateMgr::VersionListPath(const VersionCode& version) {
 }
 
 void HotUpdateMgr::InitVersion() {
+    // Downloads cut off by a killed process leave their temp files; none runs yet.
+    DownloadTask::RemoveStaleParts();
     appVersion =
         ReadVersion("app", VersionFileName, [](const std::string& p) { return EntranceUtil::LoadInAppFileBytes(p); });
     curVersion = ReadVersion("persistent", "cur/" + VersionFileName,
@@ -99,6 +111,13 @@ void HotUpdateMgr::ReopenMovedManifest() {
     resources::ResMgr::Instance().preloadManifest();
 }
 
+bool HotUpdateMgr::VerifyVersionList(const engine::Bytes& list, const engine::Bytes& signature) {
+    std::string why;
+    if (ListSignature::VerifyWithAppKey(list, signature, &why)) return true;
+    engine::Log::Warning("HotUpdateMgr.VerifyVersionList: " + why);
+    return false;
+}
+
 bool HotUpdateMgr::CheckOverlay() {
     if (curVersion.IsNull()) {
         curVersion = appVersion;
@@ -109,6 +128,16 @@ bool HotUpdateMgr::CheckOverlay() {
             engine::Log::Warning(message);
             throw VersionListError(message);
         }
+        // Whoever places cur/version_list places its signature beside it: a list without
+        // one vouches for no downloaded code unit, and a stale one must not stay.
+        const std::string sigName = std::string("cur/version_list") + ListSignature::kSuffix;
+        const std::string sigPath = listPath + ListSignature::kSuffix;
+        std::optional<engine::Bytes> signature;
+        if (EntranceUtil::IsInAppFileExists(sigPath)) signature = EntranceUtil::LoadInAppFileBytes(sigPath);
+        if (signature)
+            core::CoreUtil::WriteDocFile(sigName, *signature);
+        else
+            RemoveDocFile(sigName);
         core::CoreUtil::WriteDocFile("cur/version_list", *content);
         versionInfo = VersionFileInfo(&*content);
         core::CoreUtil::WriteDocFile("cur/version.txt", VersionCode::AsciiBytes(appVersion.ToString()));

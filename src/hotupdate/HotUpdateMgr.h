@@ -37,11 +37,16 @@ public:
     // the manifest is opened again from there. Never raises.
     void InitVersion();
 
-    // First run (no persistent version): copies the shipped version list and version
-    // text into "cur/". Otherwise reads the persistent copy of the app's list.
+    // First run (no persistent version): copies the shipped version list, its signature
+    // (".sig" beside it) and the version text into "cur/". Otherwise reads the persistent
+    // copy of the app's list.
     // True when the persistent content does not reach the app's version. A missing or
     // bad list raises (logged) and leaves versionInfo unchanged.
     bool CheckOverlay();
+
+    // Whether signature signs list under the app's key ("update_key.pub"); a warning
+    // with the reason when not. Lua checks a downloaded list with it before using it.
+    static bool VerifyVersionList(const engine::Bytes& list, const engine::Bytes& signature);
 
     // Relative path of the app's version list: "Bundles/version_list_" + version text.
     // A text that would lead out of "Bundles" is refused (core::PathError, logged).

@@ -21,8 +21,9 @@ public:
     bool dyna = false;  // on-demand: exactly when the fourth field is "1"
 
     SingleFileInfo() = default;
-    // Fields past the fourth are ignored. Fewer than four fields or a size that is
-    // no 32-bit signed decimal raises VersionListError (logged as a warning).
+    // Fields past the fourth are ignored. Fewer than four fields, an empty path, an MD5
+    // that is not 32 hex digits or a size that is no 32-bit signed decimal raises
+    // VersionListError (logged as a warning).
     explicit SingleFileInfo(std::string_view line);
 };
 

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "core/CoreUtil.h"
-#include "core/EntranceUtil.h"
-#include "core/PathGuard.h"
-#include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "hotupdate/VersionCode.h"
 
@@ -21,6 +16,15 @@ namespace {
     engine::Log::Warning(message);
     throw VersionListError(message);
 }
+
+bool IsMd5(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+// Thrown by the inflate sink once a line has failed: the rest need not be inflated.
+struct StopParsing {};
 
 }  // namespace
 
@@ -34,6 +38,10 @@ SingleFileInfo::SingleFileInfo(std::string_view line) {
         start = bar + 1;
     }
     if (count < 4) Fail("SingleFileInfo: fewer than four fields in line: " + std::string(line));
+    // An empty path names the folder a download goes to, and a digest that is not one
+    // can match nothing: such a list is damaged, not merely odd.
+    if (fields[0].empty()) Fail("SingleFileInfo: empty path in line: " + std::string(line));
+    if (!IsMd5(fields[1])) Fail("SingleFileInfo: MD5 is not 32 hex digits in line: " + std::string(line));
     int32_t parsed = 0;
     if (!VersionCode::ParseInt32(fields[2], parsed))
         Fail("SingleFileInfo: size is not a number in line: " + std::string(line));
@@ -50,7 +58,9 @@ namespace {
 // caller decides how it surfaces.
 class LineParser {
 public:
-    explicit LineParser(std::vector<SingleFileInfo>& out) : out_(out) {}
+    LineParser(std::vector<SingleFileInfo>& out, size_t maxLines) : out_(out), maxLines_(maxLines) {}
+
+    bool failed() const { return badLine_.has_value(); }
 
     void Feed(std::string_view piece) {
         if (!carry_.empty()) {
@@ -87,6 +97,11 @@ private:
             const std::string_view line = text.substr(start, end - start);
             start = end + 1;
             if (line.empty()) continue;
+            if (out_.size() >= maxLines_) {
+                badLine_ = "VersionFileInfo: more than " + std::to_string(maxLines_) + " lines";
+                engine::Log::Warning(*badLine_);
+                break;
+            }
             try {
                 out_.emplace_back(line);
             } catch (const VersionListError& e) {
@@ -97,15 +112,16 @@ private:
     }
 
     std::vector<SingleFileInfo>& out_;
+    size_t maxLines_;
     std::string carry_;
     std::optional<std::string> badLine_;
 };
 
 }  // namespace
 
-std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text) {
+std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text, size_t maxLines) {
     std::vector<SingleFileInfo> list;
-    LineParser parser(list);
+    LineParser parser(list, maxLines);
     parser.Feed(text);
     parser.Finish();
     return list;
@@ -113,23 +129,27 @@ std::vector<SingleFileInfo> VersionFileInfo::ParseText(std::string_view text) {
 
 VersionFileInfo::VersionFileInfo(std::span<const uint8_t> gzip) {
     // The gzip trailer announces the text's size (mod 2^32): room for lines of a typical
-    // length up front spares moving a long list while it grows.
+    // length up front spares moving a long list while it grows. The trailer is the
+    // sender's word, so it is believed only as far as deflate can inflate these bytes.
     if (gzip.size() >= 18) {
         const uint8_t* t = gzip.data() + gzip.size() - 4;
         const size_t announced = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
         constexpr size_t kTypicalLine = 64;
-        infoList.reserve(std::min(announced, kMaxListSize) / kTypicalLine);
+        constexpr size_t kMaxDeflateRatio = 1032;
+        infoList.reserve(std::min({announced, kMaxListSize, gzip.size() * kMaxDeflateRatio}) / kTypicalLine);
     }
     // Lines are parsed as the text inflates, so the whole text is never held. Paths and
     // digests are compared byte for byte, so the bytes are taken as they came.
-    LineParser parser(infoList);
+    LineParser parser(infoList, kMaxLines);
     try {
         core::Util::UnzipChunks(
             gzip,
             [&](std::span<const uint8_t> piece) {
                 parser.Feed(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+                if (parser.failed()) throw StopParsing{};
             },
             kMaxListSize);
+    } catch (const StopParsing&) {
     } catch (const std::exception& e) {
         Fail(std::string("VersionFileInfo: version list is not readable gzip: ") + e.what());
     }
@@ -139,25 +159,6 @@ VersionFileInfo::VersionFileInfo(std::span<const uint8_t> gzip) {
 VersionFileInfo::VersionFileInfo(const engine::Bytes* gzip) {
     if (!gzip) Fail("VersionFileInfo: no version list");
     *this = VersionFileInfo(std::span<const uint8_t>(*gzip));
-}
-
-bool VersionFileInfo::MatchesPersistentList(const std::string& asm_name, const engine::Bytes& bytes) {
-    const std::string listPath =
-        core::PathGuard::JoinUnder(engine::Application::persistentDataPath(), "cur/version_list");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(listPath, ec)) return false;
-    try {
-        const engine::Bytes list = core::EntranceUtil::ReadAllBytes(listPath);
-        const VersionFileInfo info(list);
-        const std::string path = "bundle/assembly/" + asm_name;
-        for (const SingleFileInfo& line : info.infoList) {
-            if (line.path != path) continue;
-            return line.size == static_cast<int64_t>(bytes.size()) && line.md5 == core::Util::md5bytes(bytes);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::WarningF("LoadAssemblyData: cur/version_list unreadable: {0}", e.what());
-    }
-    return false;
 }
 
 }  // namespace kelm::hotupdate

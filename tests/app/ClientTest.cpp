@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,14 @@
 #include "boot/AssemblyMgr.h"
 #include "boot/CoreMain.h"
 #include "boot/ProcessState.h"
+#include "core/EntranceUtil.h"
+#include "core/Util.h"
 #include "engine/device/Application.h"
 #include "kelm-devserver/DevServer.h"
 #include "kelm-pack/Packer.h"
+#include "kelm-pack/SigningKey.h"
 #include "kelm-pack/VersionList.h"
+#include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -127,9 +133,13 @@ protected:
         tools::PackOptions po;
         po.assemblies = {{"ScriptsHot", KELM_DEMO_HOTUNIT_V2}};
         po.metadata.assign(boot::AssemblyMgr::AotDllList.begin(), boot::AssemblyMgr::AotDllList.end());
+        po.signingKey = KELM_DEMO_KEY;
         const auto packed = tools::Packer::Build(project.path(), newApp.path(), po);
         ASSERT_TRUE(packed.ok) << packed.error;
-        const auto update = tools::VersionList::BuildUpdate(KELM_DEMO_APP_DIR, newApp.path(), served.path());
+        std::string error;
+        const auto key = tools::SigningKey::Load(KELM_DEMO_KEY, &error);
+        ASSERT_TRUE(key) << error;
+        const auto update = tools::VersionList::BuildUpdate(KELM_DEMO_APP_DIR, newApp.path(), served.path(), &*key);
         ASSERT_TRUE(update.ok) << update.error;
         ASSERT_FALSE(update.changed.empty());
         tools::DevServerOptions so;
@@ -178,6 +188,89 @@ TEST_F(DemoUpdateTest, TheDownloadedHotUnitRunsInTheNextProcess) {
     EXPECT_THAT(second.output, HasSubstr("HotScriptEntry.Entry run 1, unit version 2"));
     EXPECT_THAT(second.output, HasSubstr("demo update: already at 1.0.1"));
     EXPECT_THAT(second.output, ::testing::Not(HasSubstr("does not match cur/version_list")));
+}
+
+// Rewrites the hot unit's line of the version list at path to describe unit, as someone
+// serving their own unit would; the list's signature is left as it was.
+void PlaceUnitIn(const std::string& path, const engine::Bytes& unit) {
+    std::string text = core::Util::Unzip(core::EntranceUtil::ReadAllBytes(path));
+    const std::string line = "bundle/assembly/ScriptsHot|";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at,
+                 line + core::Util::md5bytes(unit) + "|" + std::to_string(unit.size()) + "|0");
+    const engine::Bytes gz = core::Util::Zip(text);
+    core::Util::WriteFile(path, gz);
+}
+
+// The road takes only a list the app's key signed: one signed by another key, and one
+// changed after signing (a served unit of someone else's with its line rewritten to
+// match), are refused before anything is downloaded, and both boots keep the shipped content.
+TEST_F(DemoUpdateTest, UpdatesNotSignedByTheAppsKeyAreRefused) {
+    const std::string list = served / "version_list";
+    const std::string original = served.Read("version_list"), originalSig = served.Read("version_list.sig");
+    const struct {
+        const char* name;
+        std::function<void()> tamper;
+    } cases[] = {
+        {"signed by another key",
+         [&] {
+             test::TempDir keys;
+             std::string error;
+             ASSERT_TRUE(tools::SigningKey::Generate(keys / "other", &error)) << error;
+             const auto other = tools::SigningKey::Load(keys / "other", &error);
+             ASSERT_TRUE(other) << error;
+             ASSERT_TRUE(other->SignFile(list, &error)) << error;
+         }},
+        {"changed after signing",
+         [&] {
+             const std::string foreign = "not the vendor's unit";
+             served.Write("bundle/assembly/ScriptsHot", foreign);
+             PlaceUnitIn(list, engine::Bytes(foreign.begin(), foreign.end()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        served.Write("version_list", original);
+        served.Write("version_list.sig", originalSig);
+        c.tamper();
+        test::TempDir fresh;
+        fresh.Write("update_url.txt", server->HttpUrl(""));
+        ClientOptions o;
+        o.fps = 200;
+        o.seconds = 30;
+        test::LogCapture log;
+        EXPECT_EQ(RunDemo(o, fresh.path()), ClientExit::Finished);
+        EXPECT_TRUE(log.Contains("demo update: version list not signed by the app's key, keeping the content"));
+        EXPECT_TRUE(log.Contains("HotUpdateMgr.VerifyVersionList: the signature does not match"));
+        EXPECT_EQ(log.Count(LogLevel::Info, "demo: content 1.0.0, greeting 'shipped content'"), 2u);
+        EXPECT_EQ(fresh.Read("cur/version.txt"), "1.0.0");
+        EXPECT_FALSE(fresh.Exists("cur/bundle"));
+    }
+}
+
+// Whatever places a unit and a list in the store by another way than the road, the next
+// process loads the in-app unit unless the list there is signed and matches: a tampered
+// list keeps the old signature, which no longer fits it.
+TEST_F(DemoUpdateTest, ATamperedListInTheStoreLoadsTheInAppUnit) {
+    const std::string args =
+        "--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() + " --fps 200 --seconds 30";
+    const ProcessRun first = RunClient(args);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(data.Exists("cur/version_list.sig"));
+
+    // The in-app unit of version 1 stands in for a foreign one: any bytes but version 2's.
+    const engine::Bytes foreign =
+        core::EntranceUtil::ReadAllBytes(std::string(KELM_DEMO_APP_DIR) + "/Bundles/assembly/ScriptsHot");
+    data.Write("cur/bundle/assembly/ScriptsHot", foreign);
+    PlaceUnitIn(data / "cur/version_list", foreign);
+
+    const ProcessRun second = RunClient(args);
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("downloaded bundle/assembly/ScriptsHot not trusted: cur/version_list: the "
+                                         "signature does not match"));
+    EXPECT_THAT(second.output, HasSubstr("LoadAssemblyData: cur/bundle/assembly/ScriptsHot is not vouched for"));
+    EXPECT_TRUE(data.Exists("cur/bundle/assembly/ScriptsHot"));  // nothing is deleted
 }
 
 // The game-server part of the demo: it greets the server on each boot and prints the echo.
@@ -238,6 +331,31 @@ TEST(ClientBinaryTest, FailsWhenTheStartUpFails) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("kelm-client: start-up failed"));
     EXPECT_THAT(r.output, HasSubstr("capture_screen_firstscene_go"));
+}
+
+// Without its Lua entry module the game cannot start: the run fails with status 1 at once.
+TEST(ClientBinaryTest, FailsWhenTheLuaEntryModuleCannotLoad) {
+    const std::string luaBundle = "Bundles/" + resources::ResMgr::GetBundleName("LDt/Init.txt");
+    const struct {
+        const char* name;
+        std::optional<std::string> bundle;  // the Lua bundle's new bytes; nullopt: removed
+    } cases[] = {{"missing Lua bundle", std::nullopt}, {"damaged Lua bundle", std::string(4096, 'x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir app;
+        fs::copy(KELM_DEMO_APP_DIR, app.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(app.Exists(luaBundle));
+        if (c.bundle)
+            app.Write(luaBundle, *c.bundle);
+        else
+            fs::remove(app / luaBundle);
+        test::TempDir data;
+        const ProcessRun r = RunClient("--app " + app.path() + " --data " + data.path() + " --fps 120 --seconds 30");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_THAT(r.output, HasSubstr("GameHost: the Lua module Init could not run"));
+        EXPECT_THAT(r.output, HasSubstr("kelm-client: start-up failed"));
+        EXPECT_THAT(r.output, ::testing::Not(HasSubstr("quit requested")));
+    }
 }
 
 TEST(ClientBinaryTest, BadArgumentsAndAMissingAppFolderAreErrors) {

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/device/Application.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/java/folder/FolderAssetHelper.h"
+#include "kelm-pack/SigningKey.h"
 #include "support/LogCapture.h"
 #include "support/RecordingJavaBridge.h"
 #include "support/TempDir.h"
@@ -34,14 +37,37 @@ using kelm::engine::RecordingJavaBridge;
 using kelm::engine::RuntimePlatform;
 using kelm::test::LogCapture;
 using kelm::test::StoreFolders;
+using kelm::tools::SigningKey;
 
 namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A downloaded version list (gzip, "path|md5|size|dyna" lines) in the persistent folder.
-void WriteVersionList(const kelm::test::TempDir& doc, const std::string& lines) {
-    doc.Write("cur/version_list", kelm::core::Util::Zip(lines));
+// Signing keys made once for the test program: the app's and someone else's.
+struct Keys {
+    kelm::test::TempDir dir;
+    std::optional<SigningKey> app, other;
+    Keys() {
+        std::string error;
+        for (const char* name : {"app", "other"}) {
+            if (!SigningKey::Generate(dir / name, &error)) throw std::runtime_error(error);
+            (std::string(name) == "app" ? app : other) = SigningKey::Load(dir / name, &error);
+        }
+    }
+};
+const Keys& TestKeys() {
+    static const Keys keys;
+    return keys;
+}
+
+// A downloaded version list (gzip, "path|md5|size|dyna" lines) in the persistent folder,
+// with its signature beside it; the app folder carries the public key.
+void WriteVersionList(const StoreFolders& folders, const std::string& lines, const SigningKey* key = nullptr) {
+    const SigningKey& signer = key ? *key : *TestKeys().app;
+    folders.doc.Write("cur/version_list", kelm::core::Util::Zip(lines));
+    std::string error;
+    ASSERT_TRUE(signer.SignFile(folders.doc / "cur/version_list", &error)) << error;
+    folders.app.Write("update_key.pub", TestKeys().app->publicKeyPem());
 }
 std::string ListLine(const std::string& path, const std::string& content) {
     return path + "|" + kelm::core::Util::md5str(content) + "|" + std::to_string(content.size()) + "|0\n";
@@ -200,7 +226,9 @@ TEST_P(EntranceSearchTest, MetadataAndAssembliesTryThePersistentCopyFirst) {
     for (const Kind& k : kinds) {
         const std::string docRel = std::string(k.docFolder) + "ScriptsHot";
         if (c.inDoc) folders.doc.Write(docRel, "doc");
-        if (c.inDoc) WriteVersionList(folders.doc, ListLine("bundle/assembly/ScriptsHot", "doc"));
+        if (c.inDoc)
+            WriteVersionList(
+                folders, ListLine("bundle/metadata/ScriptsHot", "doc") + ListLine("bundle/assembly/ScriptsHot", "doc"));
         if (c.inApp) folders.app.Write(std::string(k.appFolder) + "ScriptsHot", "app");
         cap.Clear();
         const auto bytes = k.load("ScriptsHot");
@@ -224,37 +252,102 @@ INSTANTIATE_TEST_SUITE_P(Stores, EntranceSearchTest,
                                            SearchCase{"Neither", false, false, nullptr, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A downloaded hot unit runs only when it matches its line in the downloaded list.
-TEST_F(EntranceUtilTest, DownloadedHotUnitMustMatchTheVersionList) {
+// A downloaded hot unit or metadata file is used only under a list signed by the app's
+// key whose line for it matches; anything less gives the in-app copy with a warning
+// naming the file, and deletes nothing.
+TEST_F(EntranceUtilTest, DownloadedUnitsNeedASignedMatchingList) {
     UsePlatform(RuntimePlatform::LinuxPlayer);
-    struct Case {
-        const char* name;
-        std::optional<std::string> list;  // nullopt: no cur/version_list
-        const char* expected;
+    struct Kind {
+        const char* listPath;
+        std::optional<Bytes> (*load)(const std::string&);
+        const char* caller;
     };
-    const std::string other = ListLine("bundle/assembly/Other", "doc");
-    const Case cases[] = {
-        {"matching line", ListLine("bundle/assembly/ScriptsHot", "doc"), "doc"},
-        {"no list", std::nullopt, "app"},
-        {"no line for the unit", other, "app"},
-        {"other digest", ListLine("bundle/assembly/ScriptsHot", "DOC"), "app"},
-        {"other size", "bundle/assembly/ScriptsHot|" + kelm::core::Util::md5str("doc") + "|4|0\n", "app"},
-        {"list is no gzip", std::string("plain text"), "app"},
-    };
-    folders.doc.Write("cur/bundle/assembly/ScriptsHot", "doc");
-    folders.app.Write("Bundles/assembly/ScriptsHot", "app");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(folders.doc / "cur/version_list");
-        if (c.list && std::string(c.name) == "list is no gzip")
-            folders.doc.Write("cur/version_list", *c.list);
-        else if (c.list)
-            WriteVersionList(folders.doc, *c.list);
-        cap.Clear();
-        const auto bytes = EntranceUtil::LoadAssemblyData("ScriptsHot");
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(*bytes, B(c.expected));
-        EXPECT_EQ(cap.Count(LogLevel::Warning, "does not match cur/version_list"), std::string(c.expected) == "app");
+    const Kind kinds[] = {{"bundle/assembly/ScriptsHot", &EntranceUtil::LoadAssemblyData, "LoadAssemblyData"},
+                          {"bundle/metadata/ScriptsHot", &EntranceUtil::LoadAOTDLL, "LoadAOTDLL"}};
+    for (const Kind& k : kinds) {
+        const std::string line = ListLine(k.listPath, "doc");
+        struct Case {
+            const char* name;
+            std::function<void()> place;  // the list, its signature and the app's key
+            const char* reason;           // nullptr: the downloaded copy is used
+        };
+        const Case cases[] = {
+            {"signed matching line", [&] { WriteVersionList(folders, line); }, nullptr},
+            {"no list", [] {}, "no cur/version_list"},
+            {"no signature",
+             [&] {
+                 WriteVersionList(folders, line);
+                 std::filesystem::remove(folders.doc / "cur/version_list.sig");
+             },
+             "no cur/version_list.sig"},
+            {"signed by another key", [&] { WriteVersionList(folders, line, &*TestKeys().other); },
+             "the signature does not match"},
+            {"changed after signing",
+             [&] {
+                 WriteVersionList(folders, ListLine(k.listPath, "old"));
+                 folders.doc.Write("cur/version_list", kelm::core::Util::Zip(line));
+             },
+             "the signature does not match"},
+            {"signature cut short",
+             [&] {
+                 WriteVersionList(folders, line);
+                 folders.doc.Write("cur/version_list.sig", folders.doc.Read("cur/version_list.sig").substr(0, 63));
+             },
+             "63 bytes"},
+            {"no key in the app",
+             [&] {
+                 WriteVersionList(folders, line);
+                 std::filesystem::remove(folders.app / "update_key.pub");
+             },
+             "no update_key.pub"},
+            {"key that is no key",
+             [&] {
+                 WriteVersionList(folders, line);
+                 folders.app.Write("update_key.pub", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n");
+             },
+             "not an Ed25519 key"},
+            {"signed list that is no gzip",
+             [&] {
+                 folders.doc.Write("cur/version_list", std::string("plain text"));
+                 std::string error;
+                 ASSERT_TRUE(TestKeys().app->SignFile(folders.doc / "cur/version_list", &error)) << error;
+                 folders.app.Write("update_key.pub", TestKeys().app->publicKeyPem());
+             },
+             "cur/version_list unreadable"},
+            {"no line for the file", [&] { WriteVersionList(folders, ListLine("bundle/assembly/Other", "doc")); },
+             "no line for it"},
+            {"other digest",
+             [&] {
+                 WriteVersionList(folders, std::string(k.listPath) + "|" + kelm::core::Util::md5str("DOC") + "|3|0\n");
+             },
+             "its MD5 differs"},
+            {"other size",
+             [&] {
+                 WriteVersionList(folders, std::string(k.listPath) + "|" + kelm::core::Util::md5str("doc") + "|4|0\n");
+             },
+             "its size differs"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.caller) + ": " + c.name);
+            for (const char* f : {"cur/version_list", "cur/version_list.sig"}) std::filesystem::remove(folders.doc / f);
+            std::filesystem::remove(folders.app / "update_key.pub");
+            folders.doc.Write(std::string("cur/") + k.listPath, "doc");
+            folders.app.Write(std::string("Bundles/") + (k.listPath + 7), "app");
+            c.place();
+            cap.Clear();
+            const auto bytes = k.load("ScriptsHot");
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(*bytes, B(c.reason ? "app" : "doc"));
+            if (c.reason) {
+                EXPECT_EQ(cap.Count(LogLevel::Warning, c.reason), 1u);
+                EXPECT_EQ(cap.Count(LogLevel::Warning, std::string(k.caller) + ": cur/" + k.listPath +
+                                                           " is not vouched for by a signed cur/version_list"),
+                          1u);
+            } else {
+                EXPECT_EQ(cap.Count(LogLevel::Warning), 0u);
+            }
+            EXPECT_TRUE(folders.doc.Exists(std::string("cur/") + k.listPath));  // nothing deleted
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -194,6 +195,47 @@ TEST_F(DownloadTaskTest, StoppedRoutineEndsTheTask) {
     EXPECT_EQ(DownloadTaskMgr::Ins().doingCount, 0);
     EXPECT_EQ(log.Count(LogLevel::Warning, "reason: download stopped"), 1u);
     EXPECT_TRUE(FilesBelow(folders.doc.path()).empty());
+}
+
+// Three running and one waiting, then the running ones are stopped in each way their host
+// can go: the waiting task is started at once, on the host that is left or, without one,
+// failed with a log line. Nothing waits for another AddTask.
+TEST_F(DownloadTaskTest, StoppedTasksStartTheWaitingOne) {
+    struct Case {
+        const char* name;
+        std::function<void(boot::GameHost*)> stop;
+        int running;             // after the stop
+        const char* waitingEnd;  // the waiting task's failure, when it cannot run
+    };
+    const std::vector<Case> cases = {
+        {"StopAllRoutines", [](boot::GameHost* h) { h->StopAllRoutines(); }, 1, nullptr},
+        {"host destroyed", [](boot::GameHost* h) { engine::World::Current().DestroyImmediate(h->gameObject()); }, 0,
+         "reason: no GameHost"},
+        {"host object deactivated", [](boot::GameHost* h) { h->gameObject()->SetActive(false); }, 0,
+         "reason: the download routine could not start"},
+    };
+    server->SetHttpFault(HttpFault::Stall);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = Make("boot")->AddComponent<boot::GameHost>();
+        const engine::Ref<boot::GameHost> alive(host);
+        auto mgr = std::make_shared<DownloadTaskMgr>();
+        for (int i = 0; i < 4; ++i) mgr->AddTask(server->HttpUrl("/files/bundle.bin"), done, {}, std::nullopt, false);
+        ASSERT_EQ(mgr->doingCount, 3);
+        ASSERT_EQ(mgr->taskList.size(), 1u);
+        LogCapture log;
+        c.stop(host);
+        Step(1.0f / 60);
+        EXPECT_EQ(mgr->doingCount, c.running);
+        EXPECT_TRUE(mgr->taskList.empty());
+        EXPECT_EQ(log.Count(LogLevel::Warning, "reason: download stopped"), 3u);
+        if (c.waitingEnd) {
+            EXPECT_EQ(log.Count(LogLevel::Warning, c.waitingEnd), 1u);
+        }
+        mgr->Dispose();
+        if (alive) alive->StopAllRoutines();
+        Step(1.0f / 60);
+    }
 }
 
 // Five tasks: three start as added; as running ones end, the newest waiting goes first.

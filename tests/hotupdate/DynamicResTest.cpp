@@ -139,7 +139,7 @@ TEST_F(DynamicResTest, VersionObjectsReadFromLua) {
         local copy = VersionCode(v)
         m.curVersion.c = 9   -- writes through
         return m.appVersion.b, m.appVersion:ToString(), v.b, v.c, copy:Reach(v), m.curVersion.c,
-               VersionCode():IsNull(), SingleFileInfo("p|m|12|1").dyna, HotUpdateMgr.VersionFileName
+               VersionCode():IsNull(), SingleFileInfo("p|0123456789abcdef0123456789abcdef|12|1").dyna, HotUpdateMgr.VersionFileName
     )");
     EXPECT_EQ(r[0].AsInteger(), 2);
     EXPECT_EQ(r[1].AsString(), "1.2.3");

@@ -31,6 +31,12 @@ using kelm::hotupdate::VersionListError;
 using kelm::test::LogCapture;
 using kelm::test::StoreFolders;
 
+// Digests for lines whose digest nothing compares: any 32 hex digits.
+#define D "0123456789abcdef0123456789abcdef"
+#define D1 "11111111111111111111111111111111"
+#define D2 "22222222222222222222222222222222"
+#define D3 "33333333333333333333333333333333"
+
 namespace {
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -156,14 +162,13 @@ TEST(HotUpdateVersionList, LineTable) {
         int32_t size;
         bool dyna;
     } cases[] = {
-        {"a/b.bundle|0123abcd|42|1", "a/b.bundle", "0123abcd", 42, true},
-        {"a/b.bundle|0123abcd|42|0", "a/b.bundle", "0123abcd", 42, false},
-        {"a|m|42|1\r", "a", "m", 42, false},
-        {"a|m| 7 |true", "a", "m", 7, false},
-        {"a|m|-1| 1", "a", "m", -1, false},
-        {"a|m|0|1|extra|more", "a", "m", 0, true},
-        {"||0|1", "", "", 0, true},
-        {"中文/路径.txt|m|2147483647|", "中文/路径.txt", "m", 2147483647, false},
+        {"a/b.bundle|" D "|42|1", "a/b.bundle", D, 42, true},
+        {"a/b.bundle|" D "|42|0", "a/b.bundle", D, 42, false},
+        {"a|" D "|42|1\r", "a", D, 42, false},
+        {"a|" D "| 7 |true", "a", D, 7, false},
+        {"a|" D "|-1| 1", "a", D, -1, false},
+        {"a|" D "|0|1|extra|more", "a", D, 0, true},
+        {"中文/路径.txt|" D "|2147483647|", "中文/路径.txt", D, 2147483647, false},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.line);
@@ -176,7 +181,11 @@ TEST(HotUpdateVersionList, LineTable) {
 }
 
 TEST(HotUpdateVersionList, BadLineTable) {
-    const std::string lines[] = {"a|m|42", "a", "\r", "a|m||1", "a|m|4x|1", "a|m|2147483648|1", "a|m|1.5|0"};
+    const std::string lines[] = {"a|" D "|42", "a", "\r", "a|" D "||1", "a|" D "|4x|1", "a|" D "|2147483648|1",
+                                 "a|" D "|1.5|0",
+                                 // An empty path would name the download folder itself; a digest must be one.
+                                 "||1|", "|" D "|0|1", "a||1|0", "a|0123abcd|1|0", "a|" D "0|1|0",
+                                 "a|0123456789abcdef0123456789abcdeg|1|0", "a| " D "|1|0"};
     for (const auto& line : lines) {
         SCOPED_TRACE(line);
         LogCapture log;
@@ -186,13 +195,13 @@ TEST(HotUpdateVersionList, BadLineTable) {
 }
 
 TEST(HotUpdateVersionList, ParsesGzipInOrderSkippingEmptyLines) {
-    const Bytes gz = Util::Zip("\na|m1|1|0\n\nb|m2|2|1\nc|m3|3|0");
+    const Bytes gz = Util::Zip("\na|" D1 "|1|0\n\nb|" D2 "|2|1\nc|" D3 "|3|0");
     const VersionFileInfo info(&gz);
     ASSERT_EQ(info.infoList.size(), 3u);
     EXPECT_EQ(info.infoList[0].path, "a");
     EXPECT_EQ(info.infoList[1].path, "b");
     EXPECT_TRUE(info.infoList[1].dyna);
-    EXPECT_EQ(info.infoList[2].md5, "m3");
+    EXPECT_EQ(info.infoList[2].md5, D3);
     EXPECT_EQ(info.infoList[2].size, 3);
 
     const Bytes empty = Util::Zip("");
@@ -202,21 +211,21 @@ TEST(HotUpdateVersionList, ParsesGzipInOrderSkippingEmptyLines) {
 }
 
 TEST(HotUpdateVersionList, UnreadableInputTable) {
-    Bytes truncated = Util::Zip("a|m|1|0\nb|m|2|0\n");
+    Bytes truncated = Util::Zip("a|" D "|1|0\nb|" D "|2|0\n");
     truncated.resize(truncated.size() - 3);
-    Bytes badCrc = Util::Zip("a|m|1|0\n");
+    Bytes badCrc = Util::Zip("a|" D "|1|0\n");
     badCrc[badCrc.size() - 6] ^= 0x55;
     const struct {
         std::string name;
         std::optional<Bytes> bytes;
     } cases[] = {
         {"no list", std::nullopt},
-        {"plain text", B("a|m|1|0\n")},
+        {"plain text", B("a|" D "|1|0\n")},
         {"empty", Bytes{}},
         {"truncated", truncated},
         {"bad crc", badCrc},
-        {"bad line inside", Util::Zip("a|m|1|0\nbroken\n")},
-        {"crlf line short of fields", Util::Zip("a|m|1\r\n")},
+        {"bad line inside", Util::Zip("a|" D "|1|0\nbroken\n")},
+        {"crlf line short of fields", Util::Zip("a|" D "|1\r\n")},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -224,6 +233,27 @@ TEST(HotUpdateVersionList, UnreadableInputTable) {
         EXPECT_THROW(VersionFileInfo(tc.bytes ? &*tc.bytes : nullptr), VersionListError);
         EXPECT_GE(log.Count(LogLevel::Warning), 1u);
     }
+}
+
+// A list of more lines than the cap is damaged, streamed or whole; the lines a hostile
+// list is made of ("||1|") fail at the first one, without inflating the rest.
+TEST(HotUpdateVersionList, LineCapAndHostileLists) {
+    std::string three;
+    for (int i = 0; i < 3; ++i) three += "p" + std::to_string(i) + "|" D "|1|0\n";
+    EXPECT_EQ(VersionFileInfo::ParseText(three, 3).size(), 3u);
+    {
+        LogCapture log;
+        EXPECT_THROW(VersionFileInfo::ParseText(three + "p3|" D "|1|0", 3), VersionListError);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "more than 3 lines"), 1u);
+    }
+    EXPECT_EQ(VersionFileInfo::kMaxLines, 1000000u);
+
+    std::string hostile;
+    while (hostile.size() < (size_t{8} << 20)) hostile += "||1|\n";
+    const Bytes gz = Util::Zip(hostile);
+    LogCapture log;
+    EXPECT_THROW(VersionFileInfo{&gz}, VersionListError);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "empty path"), 1u);
 }
 
 // ---- HotUpdateMgr ----------------------------------------------------------------
@@ -265,13 +295,20 @@ TEST_F(HotUpdateMgrTest, InitVersionDecisionTable) {
         bool purged;
         bool innerOnly;
     } cases[] = {
-        {"1.2.0", std::nullopt, false, false}, {"1.2.0", "1.0.0", false, false},  // "no version" even though older
-        {"1.2.0", "1.1.9", true, false},       {"1.1.0", "2.0.0", true, false},   // only the second number decides a
-                                                                                  // purge
-        {"1.2.3", "1.2.1", false, true},       {"1.1.5", "1.1.0", false, true},   {"1.2.3", "1.2.3", false, false},
-        {"1.2.3", "1.2.7", false, false},      {"1.2.3", "2.2.0", false, false},  {"1.1.5", "1.2.0", false, false},
-        {"1.2.3", "1.2.3\n", false, false},    {"1.5.0", "garbage", true, false},  // parts that are no numbers keep 1,
-                                                                                   // 0, 0
+        {"1.2.0", std::nullopt, false, false},
+        {"1.2.0", "1.0.0", false, false},  // "no version" even though older
+        {"1.2.0", "1.1.9", true, false},
+        {"1.1.0", "2.0.0", true, false},  // only the second number decides a
+                                          // purge
+        {"1.2.3", "1.2.1", false, true},
+        {"1.1.5", "1.1.0", false, true},
+        {"1.2.3", "1.2.3", false, false},
+        {"1.2.3", "1.2.7", false, false},
+        {"1.2.3", "2.2.0", false, false},
+        {"1.1.5", "1.2.0", false, false},
+        {"1.2.3", "1.2.3\n", false, false},
+        {"1.5.0", "garbage", true, false},  // parts that are no numbers keep 1,
+                                            // 0, 0
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE("app " + tc.app + " cur " + tc.cur.value_or("<none>"));
@@ -310,6 +347,22 @@ TEST_F(HotUpdateMgrTest, PurgeSkipsMissingFolders) {
     EXPECT_EQ(HotUpdateMgr::Ins().curVersion.Code, "1.1.0");  // keeps what was read
 }
 
+// What a download killed mid-way leaves (its request's temp file) goes at the next
+// start-up check, wherever below the root it lies; files that only look alike stay.
+TEST_F(HotUpdateMgrTest, StartUpRemovesTempFilesOfKilledDownloads) {
+    const std::vector<std::string> leftovers = {"down_res.download.part-a1B2c3", "cur/bundle/x.download.part-ZZZZZZ",
+                                                "dynamic/deep/er/y.part-000000"};
+    const std::vector<std::string> kept = {"cur/bundle/x", "notes.part-1",    "a.part-abcdefg",        "a.part-abc!ef",
+                                           ".part-abcdef", "cur/version.txt", "dynamic/deep/er/y.part"};
+    for (const auto& f : leftovers) folders.doc.Write(f, "partial");
+    for (const auto& f : kept) folders.doc.Write(f, f == "cur/version.txt" ? "1.0.0" : "keep");
+    LogCapture log;
+    HotUpdateMgr::Ins().InitVersion();
+    for (const auto& f : leftovers) EXPECT_FALSE(folders.doc.Exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(folders.doc.Exists(f)) << f;
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed the unfinished download"), leftovers.size());
+}
+
 TEST_F(HotUpdateMgrTest, MissingVersionFilesGiveDefaultsWithWarnings) {
     LogCapture log;
     HotUpdateMgr::Ins().InitVersion();
@@ -332,7 +385,7 @@ TEST_F(HotUpdateMgrTest, VersionFileNameThatLeavesTheStoreCountsAsMissing) {
 }
 
 TEST_F(HotUpdateMgrTest, FirstRunCopiesShippedVersionData) {
-    const Bytes list = Util::Zip("a|m1|10|0\nb|m2|20|1\n");
+    const Bytes list = Util::Zip("a|" D1 "|10|0\nb|" D2 "|20|1\n");
     folders.app.Write("version.txt", "1.2.3");
     folders.app.Write("Bundles/version_list_1.2.3", list);
     HotUpdateMgr& mgr = HotUpdateMgr::Ins();
@@ -355,8 +408,31 @@ TEST_F(HotUpdateMgrTest, FirstRunCopiesShippedVersionData) {
     EXPECT_TRUE(folders.doc.Exists("cur/version_list"));
 }
 
+// The first-run copy places the list's signature beside it, and never leaves a stale one
+// beside a list it does not belong to.
+TEST_F(HotUpdateMgrTest, FirstRunCopiesTheListsSignatureOrRemovesAStaleOne) {
+    const Bytes list = Util::Zip("a|" D1 "|10|0\n");
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "app ships a signature" : "app ships none");
+        StoreFolders fresh;
+        fresh.app.Write("version.txt", "1.2.3");
+        fresh.app.Write("Bundles/version_list_1.2.3", list);
+        if (shipped) fresh.app.Write("Bundles/version_list_1.2.3.sig", std::string(64, 's'));
+        fresh.doc.Write("cur/version_list.sig", "stale");
+        HotUpdateMgr::Clear();
+        HotUpdateMgr& mgr = HotUpdateMgr::Ins();
+        mgr.InitVersion();
+        EXPECT_FALSE(mgr.CheckOverlay());
+        EXPECT_EQ(fresh.doc.Read("cur/version_list"), S(list));
+        EXPECT_EQ(fresh.doc.Exists("cur/version_list.sig"), shipped);
+        if (shipped) {
+            EXPECT_EQ(fresh.doc.Read("cur/version_list.sig"), std::string(64, 's'));
+        }
+    }
+}
+
 TEST_F(HotUpdateMgrTest, TrailingLineBreakBecomesPartOfListName) {
-    const Bytes list = Util::Zip("a|m|1|0\n");
+    const Bytes list = Util::Zip("a|" D "|1|0\n");
     folders.app.Write("version.txt", "1.2.3\n");
     folders.app.Write("Bundles/version_list_1.2.3\n", list);
     HotUpdateMgr& mgr = HotUpdateMgr::Ins();
@@ -376,7 +452,7 @@ TEST_F(HotUpdateMgrTest, LaterRunReadsPersistentCopyOfAppList) {
         StoreFolders fresh;
         fresh.app.Write("version.txt", tc.app);
         fresh.doc.Write("cur/version.txt", tc.cur);
-        fresh.doc.Write("Bundles/version_list_" + tc.app, Util::Zip("x|m|5|1\n"));
+        fresh.doc.Write("Bundles/version_list_" + tc.app, Util::Zip("x|" D "|5|1\n"));
         HotUpdateMgr::Clear();
         HotUpdateMgr& mgr = HotUpdateMgr::Ins();
         mgr.InitVersion();
@@ -393,7 +469,7 @@ TEST_F(HotUpdateMgrTest, LaterRunWithoutListRaisesAndKeepsVersionInfo) {
     folders.doc.Write("cur/version.txt", "1.2.3");
     HotUpdateMgr& mgr = HotUpdateMgr::Ins();
     mgr.InitVersion();
-    mgr.versionInfo.infoList.emplace_back("old|m|1|0");
+    mgr.versionInfo.infoList.emplace_back("old|" D "|1|0");
     LogCapture log;
     EXPECT_THROW(mgr.CheckOverlay(), VersionListError);
     ASSERT_EQ(mgr.versionInfo.infoList.size(), 1u);
@@ -408,8 +484,8 @@ TEST_F(HotUpdateMgrTest, FirstRunFailureTable) {
         bool listWritten;
     } cases[] = {
         {"missing list", std::nullopt, false},
-        {"not gzip", B("a|m|1|0\n"), true},
-        {"bad line", Util::Zip("a|m|notanumber|0\n"), true},
+        {"not gzip", B("a|" D "|1|0\n"), true},
+        {"bad line", Util::Zip("a|" D "|notanumber|0\n"), true},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -419,7 +495,7 @@ TEST_F(HotUpdateMgrTest, FirstRunFailureTable) {
         HotUpdateMgr::Clear();
         HotUpdateMgr& mgr = HotUpdateMgr::Ins();
         mgr.InitVersion();
-        mgr.versionInfo.infoList.emplace_back("old|m|1|0");
+        mgr.versionInfo.infoList.emplace_back("old|" D "|1|0");
         LogCapture log;
         EXPECT_THROW(mgr.CheckOverlay(), VersionListError);
         EXPECT_GE(log.Count(LogLevel::Warning), 1u);
@@ -436,7 +512,7 @@ TEST_F(HotUpdateMgrTest, FirstRunFailureTable) {
 
 TEST_F(HotUpdateMgrTest, VersionTextThatLeavesBundlesIsRefused) {
     folders.app.Write("version.txt", "/../../../secret");
-    folders.app.Write("secret", Util::Zip("a|m|1|0\n"));
+    folders.app.Write("secret", Util::Zip("a|" D "|1|0\n"));
     HotUpdateMgr& mgr = HotUpdateMgr::Ins();
     mgr.InitVersion();
     LogCapture log;

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/Util.h"
+#include "hotupdate/ListSignature.h"
 #include "hotupdate/SingleFileInfo.h"
 #include "kelm-pack/Packer.h"
+#include "kelm-pack/SigningKey.h"
 #include "kelm-pack/VersionList.h"
 #include "support/TempDir.h"
 
@@ -87,6 +90,59 @@ TEST_F(PackerUpdateTest, UpdateMustGoPastTheBase) {
     const auto r = VersionList::BuildUpdate(v1.path(), v2.path(), update.path());
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("does not go past"), std::string::npos);
+}
+
+// keygen makes a pair and never overwrites one; build and update sign their lists so
+// that the app's own public key verifies them, and refuse a file that is no key.
+TEST_F(PackerUpdateTest, SigningKeyMakesSignaturesTheAppsKeyVerifies) {
+    test::TempDir keys;
+    std::string error;
+    ASSERT_TRUE(tools::SigningKey::Generate(keys / "k", &error)) << error;
+    EXPECT_TRUE(keys.Exists("k.pub"));
+    EXPECT_EQ(std::filesystem::status(keys / "k").permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
+    const std::string before = keys.Read("k");
+    EXPECT_FALSE(tools::SigningKey::Generate(keys / "k", &error));
+    EXPECT_NE(error.find("never overwritten"), std::string::npos);
+    EXPECT_EQ(keys.Read("k"), before);
+
+    auto signedPack = [&](const std::string& version, const test::TempDir& out) {
+        project.Write("version.txt", version);
+        project.Write("BundleResources/LDt/Init.txt", "return " + version);
+        tools::PackOptions o;
+        o.signingKey = keys / "k";
+        const auto r = tools::Packer::Build(project.path(), out.path(), o);
+        ASSERT_TRUE(r.ok) << r.error;
+    };
+    signedPack("1.1.0", v1);
+    signedPack("1.1.5", v2);
+    EXPECT_EQ(v1.Read("update_key.pub"), keys.Read("k.pub"));
+    const auto key = tools::SigningKey::Load(keys / "k", &error);
+    ASSERT_TRUE(key) << error;
+    const auto r = VersionList::BuildUpdate(v1.path(), v2.path(), update.path(), &*key);
+    ASSERT_TRUE(r.ok) << r.error;
+
+    const std::string pub = v1.Read("update_key.pub");
+    const auto verifies = [&](const std::string& list, const std::string& sig) {
+        std::string why;
+        const engine::Bytes l(list.begin(), list.end()), s(sig.begin(), sig.end());
+        return hotupdate::ListSignature::Verify(l, s, pub, &why);
+    };
+    EXPECT_TRUE(verifies(v1.Read("Bundles/version_list_1.1.0"), v1.Read("Bundles/version_list_1.1.0.sig")));
+    EXPECT_TRUE(verifies(update.Read("version_list"), update.Read("version_list.sig")));
+    EXPECT_FALSE(verifies(update.Read("version_list") + "x", update.Read("version_list.sig")));
+    EXPECT_EQ(Lines(v1).count("bundle/version_list_1.1.0.sig"), 0u);  // the list does not list its signature
+
+    // An unsigned update carries no signature, not a stale one.
+    EXPECT_TRUE(VersionList::BuildUpdate(v1.path(), v2.path(), update.path()).ok);
+    EXPECT_FALSE(update.Exists("version_list.sig"));
+
+    keys.Write("bad", "not a key");
+    tools::PackOptions bad;
+    bad.signingKey = keys / "bad";
+    const auto refused = tools::Packer::Build(project.path(), v2.path(), bad);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("no Ed25519 private key"), std::string::npos);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "core/Util.h"
 #include "engine/assets/Resources.h"
 #include "engine/codeunits/CodeUnits.h"
+#include "hotupdate/ListSignature.h"
 #include "kelm-pack/PackStages.h"
+#include "kelm-pack/SigningKey.h"
 #include "kelm-pack/VersionList.h"
 #include "resources/ResMgr.h"
 
@@ -268,6 +270,18 @@ Bytes Packer::MetadataBytes(const std::string& unitName) {
 
 namespace pack {
 
+// The version list's signature beside it and the public key in the app folder.
+bool SignApp(const std::string& outDir, const PackOptions& options, PackResult& result) {
+    if (options.signingKey.empty()) return true;
+    const auto key = SigningKey::Load(options.signingKey, &result.error);
+    if (!key) return false;
+    const fs::path list = fs::path(outDir) / "Bundles" / ("version_list_" + result.version);
+    const std::string& pub = key->publicKeyPem();
+    return key->SignFile(list.string(), &result.error) &&
+           WriteInto(fs::path(outDir) / hotupdate::ListSignature::kPublicKeyFile, Bytes(pub.begin(), pub.end()),
+                     &result.error);
+}
+
 bool Write(const std::string& contentDir, const std::string& outDir, const PackOptions& options,
            const Resolved& resolved, PackResult& result) {
     const auto& bundles = resolved.bundles;
@@ -322,7 +336,8 @@ bool Write(const std::string& contentDir, const std::string& outDir, const PackO
     return Packer::WriteLuaArchive(contentDir, outDir, &result.luaArchive, &result.error) &&
            WriteScenes(contentDir, outDir, &result.scenes, &result.error) &&
            WriteCodeUnits(outDir, options, &result.error) &&
-           VersionList::WriteForApp(outDir, options.onDemand, &result.version, &result.error);
+           VersionList::WriteForApp(outDir, options.onDemand, &result.version, &result.error) &&
+           SignApp(outDir, options, result);
 }
 
 }  // namespace pack

@@ -35,6 +35,10 @@ struct PackOptions {
     std::vector<std::string> metadata;
     // Version-list paths ("bundle/<name>") whose on-demand flag is set.
     std::vector<std::string> onDemand;
+    // Private key file (kelm-pack keygen): signs the version list into a ".sig" beside it
+    // and puts its public key into the app folder as "update_key.pub". Empty: unsigned,
+    // and the client then loads no downloaded code unit.
+    std::string signingKey;
     // Called after each bundle is written: (done, total, bundle name).
     std::function<void(size_t, size_t, const std::string&)> progress;
 };

@@ -12,6 +12,7 @@
 #include "core/PathGuard.h"
 #include "core/Util.h"
 #include "engine/io/ByteStream.h"
+#include "hotupdate/ListSignature.h"
 #include "hotupdate/VersionCode.h"
 #include "hotupdate/VersionFileInfo.h"
 #include "kelm-pack/Packer.h"
@@ -102,7 +103,7 @@ bool VersionList::Read(const std::string& appDir, std::vector<hotupdate::SingleF
 }
 
 UpdateResult VersionList::BuildUpdate(const std::string& baseAppDir, const std::string& newAppDir,
-                                      const std::string& outDir) {
+                                      const std::string& outDir, const SigningKey* key) {
     UpdateResult r;
     std::vector<hotupdate::SingleFileInfo> base, next;
     if (!Read(baseAppDir, &base, &r.error) || !Read(newAppDir, &next, &r.error)) return r;
@@ -142,6 +143,10 @@ UpdateResult VersionList::BuildUpdate(const std::string& baseAppDir, const std::
         r.error = "cannot write the version files of the update: " + ec.message();
         return r;
     }
+    // A signature of an older list would only be refused; none is better than a stale one.
+    const std::string list = (out / "version_list").string();
+    fs::remove(list + hotupdate::ListSignature::kSuffix, ec);
+    if (key && !key->SignFile(list, &r.error)) return r;
     r.ok = true;
     return r;
 }

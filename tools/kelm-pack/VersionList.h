@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hotupdate/SingleFileInfo.h"
+#include "kelm-pack/SigningKey.h"
 
 namespace kelm::tools {
 
@@ -31,9 +32,10 @@ public:
     // newAppDir's content: "version.txt", "version_list" (the whole new list) and each
     // file whose line is new or changed, at its list path ("bundle/..."). Meant to be
     // served as a folder by kelm-devserver. Refuses a new version that does not go past
-    // the base.
+    // the base. With a key, "version_list.sig" beside the list signs it; without one the
+    // update carries no signature and clients load none of its code units.
     static UpdateResult BuildUpdate(const std::string& baseAppDir, const std::string& newAppDir,
-                                    const std::string& outDir);
+                                    const std::string& outDir, const SigningKey* key = nullptr);
 };
 
 }  // namespace kelm::tools

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "boot/AssemblyMgr.h"
 #include "engine/log/Log.h"
 #include "kelm-pack/Packer.h"
+#include "kelm-pack/SigningKey.h"
 #include "kelm-pack/VersionList.h"
 #include "resources/ResMgr.h"
 
@@ -23,11 +25,15 @@ int Usage() {
                  "      --assembly      ship a built code unit as Bundles/assembly/NAME\n"
                  "      --metadata      write the supplementary metadata of unit NAME\n"
                  "      --aot-metadata  write it for every unit the start-up registers\n"
-                 "                  [--on-demand LIST_PATH]...\n"
+                 "                  [--on-demand LIST_PATH]... [--signing-key FILE]\n"
                  "      --on-demand     flag a version-list path (bundle/NAME) as on-demand\n"
-                 "  kelm-pack update BASE_APP_DIR NEW_APP_DIR OUT_DIR\n"
+                 "      --signing-key   sign the version list with this private key and ship\n"
+                 "                      its public key as update_key.pub\n"
+                 "  kelm-pack update BASE_APP_DIR NEW_APP_DIR OUT_DIR [--signing-key FILE]\n"
                  "      the files of NEW_APP_DIR that BASE_APP_DIR lacks or differs in, with\n"
-                 "      version.txt and version_list, laid out to be served by kelm-devserver\n"
+                 "      version.txt and version_list (and version_list.sig, signed with the\n"
+                 "      key), laid out to be served by kelm-devserver\n"
+                 "  kelm-pack keygen FILE            a new signing key: FILE (private) and FILE.pub\n"
                  "  kelm-pack name ASSET_PATH...     bundle name and asset name of each path\n"
                  "  kelm-pack offset BUNDLE_NAME...  bundle-file offset of each name\n";
     return 2;
@@ -67,6 +73,8 @@ int main(int argc, char** argv) {
                 options.metadata.push_back(args[++i]);
             } else if (args[i] == "--on-demand" && i + 1 < args.size()) {
                 options.onDemand.push_back(args[++i]);
+            } else if (args[i] == "--signing-key" && i + 1 < args.size()) {
+                options.signingKey = args[++i];
             } else if (args[i] == "--aot-metadata") {
                 options.metadata.insert(options.metadata.end(), boot::AssemblyMgr::AotDllList.begin(),
                                         boot::AssemblyMgr::AotDllList.end());
@@ -86,8 +94,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "update") {
-        if (args.size() != 4) return Usage();
-        const tools::UpdateResult r = tools::VersionList::BuildUpdate(args[1], args[2], args[3]);
+        std::optional<tools::SigningKey> key;
+        if (args.size() == 6 && args[4] == "--signing-key") {
+            std::string error;
+            key = tools::SigningKey::Load(args[5], &error);
+            if (!key) {
+                std::fprintf(stderr, "kelm-pack: update failed: %s\n", error.c_str());
+                return 1;
+            }
+        } else if (args.size() != 4) {
+            return Usage();
+        }
+        if (!key) std::fprintf(stderr, "kelm-pack: unsigned update: clients will load none of its code units\n");
+        const tools::UpdateResult r = tools::VersionList::BuildUpdate(args[1], args[2], args[3], key ? &*key : nullptr);
         if (!r.ok) {
             std::fprintf(stderr, "kelm-pack: update failed: %s\n", r.error.c_str());
             return 1;
@@ -95,6 +114,16 @@ int main(int argc, char** argv) {
         for (const auto& path : r.changed) std::printf("changed %s\n", path.c_str());
         std::printf("kelm-pack: update %s with %zu files written to %s\n", r.version.c_str(), r.changed.size(),
                     args[3].c_str());
+        return 0;
+    }
+    if (cmd == "keygen") {
+        if (args.size() != 2) return Usage();
+        std::string error;
+        if (!tools::SigningKey::Generate(args[1], &error)) {
+            std::fprintf(stderr, "kelm-pack: keygen failed: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("kelm-pack: signing key %s and public key %s.pub written\n", args[1].c_str(), args[1].c_str());
         return 0;
     }
     if (cmd == "name") {

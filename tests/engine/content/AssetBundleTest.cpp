@@ -161,6 +161,57 @@ TEST_F(BundleTest, DamagedEntryDataIsAWarningNotACrash) {
     EXPECT_EQ(cap.Count(LogLevel::Warning, "data/r"), 1u);
 }
 
+// Sets the uncompressed size an entry states, in its local and its central header alike.
+void PatchStatedSize(std::string& zip, const std::string& entry, uint32_t size) {
+    auto put32 = [&](size_t at) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>(size >> (8 * i));
+    };
+    const struct {
+        const char* sig;
+        size_t nameAt, sizeAt;
+    } headers[] = {{"PK\x03\x04", 30, 22}, {"PK\x01\x02", 46, 24}};
+    for (const auto& h : headers) {
+        size_t patched = 0;
+        for (size_t at = zip.find(h.sig); at != std::string::npos; at = zip.find(h.sig, at + 4)) {
+            if (zip.compare(at + h.nameAt, entry.size(), entry) != 0) continue;
+            put32(at + h.sizeAt);
+            ++patched;
+        }
+        ASSERT_EQ(patched, 1u) << h.sig;
+    }
+}
+
+// An entry is refused before anything of its stated size is allocated when that size is
+// above the cap or above what its compressed bytes can inflate to, and while it is read
+// when it inflates to more or less than it states. The warning says which.
+TEST_F(BundleTest, EntrySizesAreBoundedAndTheWarningNamesTheLimit) {
+    const struct {
+        const char* name;
+        Bytes data;
+        uint32_t stated;
+        const char* why;
+    } cases[] = {
+        {"claims 200 MiB from a few bytes", Bytes(100, 'a'), 200u << 20, "compressed bytes can inflate to"},
+        {"claims more than the cap", Bytes(1 << 20, 0), 300u << 20, "more than the cap of 268435456"},
+        {"inflates past its stated size", Bytes(1 << 20, 0), 1000, "longer than its stored size of 1000"},
+        {"inflates to less than it states", RandomBytes(1000, 3), 2000, "shorter than its stored size of 2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("ok.bundle", "sized", {{"data/r", c.data}, {"text/t", ToBytes("t")}});
+        std::string zip = dir.Read("ok.bundle");
+        PatchStatedSize(zip, "data/r", c.stated);
+        dir.Write("bad.bundle", zip);
+        LogCapture cap;
+        AssetBundle* b = AssetBundle::LoadFromFile(dir / "bad.bundle");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->ReadEntry("data/r"), std::nullopt);
+        EXPECT_EQ(cap.Count(LogLevel::Warning, c.why), 1u);
+        EXPECT_EQ(b->ReadEntry("text/t"), ToBytes("t"));  // the rest of the bundle is fine
+        b->Unload(true);
+    }
+}
+
 TEST_F(BundleTest, HeaderIsChecked) {
     const std::string good = R"({"format": 1, "name": "x"})";
     struct Case {
