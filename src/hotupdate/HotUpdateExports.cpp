@@ -222,6 +222,7 @@ void RegisterDownloads(LuaEnv& env) {
                    std::optional<std::string> targetFile,
                    std::optional<bool> isDynaSil) { m.AddTask(url, cb, pg, targetFile, isDynaSil.value_or(false)); })
         .Method("CheckDo", &DownloadTaskMgr::CheckDo)
+        .Method("DoTask", &DownloadTaskMgr::DoTask)
         .Method("DelTask", &DownloadTaskMgr::DelTask);
 }
 

@@ -46,6 +46,12 @@ void RegisterLuaHost(LuaEnv& env) {
     LuaClass<LuaModule>(env, "LuaModule")
         .StaticProperty("Instance", [] { return &LuaModule::Instance(); })
         .Property("_luaEnv", [](LuaModule& m) { return m._luaEnv.get(); })
+        // The module name is passed in and out unchanged: (bytes or nil, name).
+        .Static("CustomLoader",
+                [](std::string name) {
+                    std::optional<Bytes> bytes = LuaModule::CustomLoader(name);
+                    return std::tuple(bytes, name);
+                })
         .Method("InitEnv", &LuaModule::InitEnv)
         .Method("Tick", &LuaModule::Tick)
         .Method("DisposeEnv", &LuaModule::DisposeEnv)

@@ -96,6 +96,7 @@ void RegisterResourcesExports(LuaEnv& env) {
         .StaticProperty("LoadedScriptObj", KELM_MAP_PROPERTY(ResMgr::LoadedScriptObj))
         .StaticProperty("LoadedRenderTexture", KELM_MAP_PROPERTY(ResMgr::LoadedRenderTexture))
         .StaticProperty("LoadedLightMap", KELM_MAP_PROPERTY(ResMgr::LoadedLightMap))
+        .StaticProperty("urlTextureList", KELM_MAP_PROPERTY(ResMgr::urlTextureList))
         .StaticProperty(
             "pbFile", [] { return ResMgr::pbFile; }, [](std::optional<Bytes> b) { ResMgr::pbFile = std::move(b); })
         // content store and build facts
@@ -188,6 +189,10 @@ void RegisterResourcesExports(LuaEnv& env) {
         .Static("LoadTextBytes", &ResMgr::LoadTextBytes)
         .Static("LoadGameData", &ResMgr::LoadGameData)
         .Method("GetSprite", &ResMgr::GetSprite)
+        .Method("OnAtlasRequested",
+                [](ResMgr& m, const std::string& name, std::function<void(SpriteAtlas*)> callback) {
+                    m.OnAtlasRequested(name, callback);
+                })
         .Static("UiLoadSprite", &ResMgr::UiLoadSprite)
         .Method("GetTemplate", &ResMgr::GetTemplate)
         .Static("RemoveTemplateCache", &ResMgr::RemoveTemplateCache)

@@ -3,6 +3,8 @@
 
 #include "LuaContentTest.h"
 #include "core/RoutineHost.h"
+#include "engine/assets/NTexture.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/core/GameObject.h"
 #include "lua/LuaBehaviour.h"
 #include "resources/ResMgr.h"
@@ -130,6 +132,10 @@ TEST_F(LuaLoadersTest, ResumableLoadersRunAsRoutinesAndReport) {
 TEST_F(LuaLoadersTest, RequestsImagesAndReplaceableCollections) {
     const engine::Bytes png = test::SolidPng(4, 2, engine::Color32{1, 2, 3, 255});
     ResMgr::Instance().LoadTemplateSync("Templates/A/Box.template");
+    ResMgr::urlTextureList["ready"] =
+        ResMgr::UrlTexture{ResMgr::UrlTexture::State::Ready,
+                           std::make_shared<engine::NTexture>(std::make_unique<engine::Texture2D>(2, 2))};
+    ResMgr::urlTextureList["pending"] = ResMgr::UrlTexture{};
     auto r = Run("local png = " + lua::LuaQuote(std::string(png.begin(), png.end())) + R"(
         local req = ResMgr.LoadSingleBundleAsync(ResMgr.GetBundleName("Materials/glow.mat"))
         local tex = ResMgr.GetTexture2DFromBytes(png)
@@ -137,8 +143,9 @@ TEST_F(LuaLoadersTest, RequestsImagesAndReplaceableCollections) {
         local cached = ResMgr.LoadedTemplates["Templates/A/Box.template"] ~= nil
         ResMgr.LoadedTemplates = {}
         local emptied = #ResMgr.LoadedTemplates == 0
+        local ready = ResMgr.urlTextureList.ready ~= nil and ResMgr.urlTextureList.pending == nil
         ResMgr.urlTextureList = {}
-        local noImage = ResMgr.urlTextureList.someone == nil
+        local noImage = ready and #ResMgr.urlTextureList == 0
         LuaBehaviour.CreateObjs = { hero = GameObject("hero") }
         local count, copy = #ResMgr.LoadedBundles, {}
         for name, b in pairs(ResMgr.LoadedBundles) do copy[name] = b end
@@ -160,4 +167,5 @@ TEST_F(LuaLoadersTest, RequestsImagesAndReplaceableCollections) {
     EXPECT_TRUE(r[10].AsBool());
     EXPECT_TRUE(ResMgr::LoadedTemplates.empty());
     EXPECT_EQ(lua::LuaBehaviour::CreateObjs.size(), 1u);
+    EXPECT_TRUE(ResMgr::urlTextureList.empty());
 }
