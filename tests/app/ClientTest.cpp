@@ -158,6 +158,29 @@ TEST(ClientInputTest, ReplayedEventsShowInTheFramesTheirTimesGive) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST(ClientInputTest, OnlyHandheldPlatformsHaveTouchInput) {
+    const struct {
+        engine::RuntimePlatform platform;
+        bool touch;
+    } cases[] = {{engine::RuntimePlatform::Android, true},
+                 {engine::RuntimePlatform::IPhonePlayer, true},
+                 {engine::RuntimePlatform::LinuxPlayer, false},
+                 {engine::RuntimePlatform::WindowsEditor, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        test::TempDir data;
+        ClientOptions o;
+        o.platform = c.platform;
+        o.manualClock = true;
+        o.frames = 1;
+        std::optional<bool> seen;
+        o.afterFrame = [&](long) { seen = engine::Input::touchSupported(); };
+        test::LogCapture log;  // the demo ships for Android only: other platforms may not boot
+        RunDemo(o, data.path());
+        EXPECT_EQ(seen, c.touch);
+    }
+}
+
 TEST(ClientInputTest, ABadInputFileIsABadArgument) {
     test::TempDir data, files;
     files.Write("bad.txt", "0 tap 1 2\n0.5 tap 3\n");
