@@ -12,6 +12,8 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
+#include "engine/device/Input.h"
+#include "engine/device/InputReplay.h"
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 
@@ -62,8 +64,11 @@ std::optional<engine::LogLevel> LevelNamed(const std::string& name) {
 const char* ClientUsage() {
     return "usage: kelm-client --app DIR --data DIR [--frames N] [--seconds S] [--fps N]\n"
            "                   [--screen WxH] [--safe-area X,Y,W,H] [--platform NAME] [--log-level LEVEL]\n"
+           "                   [--input FILE]\n"
            "  --platform   Android (default), LinuxPlayer, IPhonePlayer, WindowsEditor\n"
-           "  --log-level  info (default), warning, error\n";
+           "  --log-level  info (default), warning, error\n"
+           "  --input      timed input events to replay, one a line: TIME tap X Y | touch FINGER PHASE X Y |\n"
+           "               key NAME down|up | wheel NOTCHES | mouse X Y\n";
 }
 
 std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& args, std::string* error) {
@@ -107,6 +112,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             auto l = LevelNamed(v);
             if (!l) return fail("unknown log level: " + v);
             o.logLevel = *l;
+        } else if (flag == "--input") {
+            o.inputFile = v;
         } else {
             return fail("unknown option: " + flag);
         }
@@ -117,6 +124,18 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
 
 ClientExit Client::Run() {
     namespace fs = std::filesystem;
+    // A bad input file is a bad argument: refused before anything is touched.
+    std::optional<engine::InputReplay> replay;
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        replay = engine::InputReplay::Load(options_.inputFile, &error);
+        if (!replay) {
+            engine::Log::Error("kelm-client: --input " + error);
+            return ClientExit::BadSetup;
+        }
+        engine::Log::Info("kelm-client: replaying " + std::to_string(replay->remaining()) + " input events from " +
+                          options_.inputFile);
+    }
     std::error_code ec;
     if (!fs::is_directory(options_.appDir, ec)) {
         engine::Log::Error("kelm-client: no app folder " + options_.appDir);
@@ -135,6 +154,10 @@ ClientExit Client::Run() {
     engine::Screen::SetResolution(options_.screenWidth, options_.screenHeight);
     engine::Screen::SetSafeArea(options_.safeArea.value_or(
         engine::ScreenRect{0, 0, static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)}));
+    // Each run starts with no input left from an earlier one in this process.
+    engine::Input::Reset();
+    engine::Input::set_touchSupported(options_.platform == engine::RuntimePlatform::Android ||
+                                      options_.platform == engine::RuntimePlatform::IPhonePlayer);
     boot::Builtins::Register();
     boot::EntranceHost::ClearStartError();
 
@@ -152,11 +175,12 @@ ClientExit Client::Run() {
         const auto start = std::chrono::steady_clock::now();
         auto next = start;
         while (true) {
-            if (manual)
-                world.Step(dt);
-            else
-                world.Frame();
+            if (manual) manual->Advance(dt);
+            // The frame's time is the clock as it starts; what is due by then shows in it.
+            if (replay) replay->InjectDue(world.time().realtimeSinceStartup());
+            world.Frame();
             ++frames_;
+            if (options_.afterFrame) options_.afterFrame(frames_);
             if (const auto& err = boot::EntranceHost::StartError()) {
                 engine::Log::Error("kelm-client: start-up failed: " + *err);
                 exit = ClientExit::StartupFailed;
@@ -180,6 +204,9 @@ ClientExit Client::Run() {
                     next = now;  // a slow frame does not make the next ones rush
             }
         }
+        if (replay && replay->remaining() > 0)
+            engine::Log::Warning("kelm-client: the run ended before " + std::to_string(replay->remaining()) +
+                                 " input events were due");
         // Lua and the content store let go of what they hold before the world goes.
         lua::LuaModule::Instance().DisposeEnv();
         resources::ResMgr::DisposeAll(true);

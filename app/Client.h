@@ -3,6 +3,7 @@
 // "First" (which holds FirstSceneChanger), then whatever the boot chain loads, frame by
 // frame, until Lua asks to quit, the run's frame or time budget is spent, or the start-up
 // fails.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,12 @@ struct ClientOptions {
     std::optional<engine::ScreenRect> safeArea;
     engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
     engine::LogLevel logLevel = engine::LogLevel::Info;
+    // Timed input events to replay (README, "Replaying input"); empty: none.
+    std::string inputFile;
     // Tests: step a manual clock by 1/fps per frame instead of pacing real time.
     bool manualClock = false;
+    // Tests: called after each frame with its number (from 1), while the frame's input still shows.
+    std::function<void(long frame)> afterFrame;
 };
 
 // Parses the command line (without the program name); nullopt with *error on bad input.

@@ -8,6 +8,7 @@
 
 #include "engine/device/Application.h"
 #include "engine/device/Input.h"
+#include "engine/device/KeyCode.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/Screen.h"
 #include "engine/lua/LuaClass.h"
@@ -34,18 +35,12 @@ void RegisterDeviceExports(lua::LuaEnv& env) {
         .Static("DeleteAll", &PlayerPrefs::DeleteAll)
         .Static("Save", &PlayerPrefs::Save);
 
-    std::vector<std::pair<std::string, lua_Integer>> keys = {
-        {"None", 0},   {"Backspace", 8}, {"Tab", 9},         {"Return", 13},      {"Escape", 27},
-        {"Space", 32}, {"UpArrow", 256}, {"DownArrow", 257}, {"RightArrow", 258}, {"LeftArrow", 259},
-    };
-    for (int i = 0; i < 10; ++i)
-        keys.emplace_back("Alpha" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Alpha0) + i);
-    for (int i = 0; i < 26; ++i)
-        keys.emplace_back(std::string(1, static_cast<char>('A' + i)), static_cast<lua_Integer>(KeyCode::A) + i);
-    for (int i = 0; i < 7; ++i)
-        keys.emplace_back("Mouse" + std::to_string(i), static_cast<lua_Integer>(KeyCode::Mouse0) + i);
+    std::vector<std::pair<std::string, lua_Integer>> keys;
+    for (const KeyCodeName& k : KeyCodeNames()) keys.emplace_back(k.name, static_cast<lua_Integer>(k.code));
     LuaEnum(env, "KeyCode", keys);
-    LuaEnum(env, "TouchPhase", {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}});
+    std::vector<std::pair<std::string, lua_Integer>> phases;
+    for (const TouchPhaseName& p : TouchPhaseNames()) phases.emplace_back(p.name, static_cast<lua_Integer>(p.phase));
+    LuaEnum(env, "TouchPhase", phases);
 
     LuaClass<Touch>(env, "Touch")
         .Field("fingerId", &Touch::fingerId)
@@ -62,6 +57,7 @@ void RegisterDeviceExports(lua::LuaEnv& env) {
         .Static("GetMouseButtonDown", &Input::GetMouseButtonDown)
         .Static("GetMouseButtonUp", &Input::GetMouseButtonUp)
         .Static("GetTouch", &Input::GetTouch)
+        .Static("GetAxis", [](std::string_view name) { return Input::GetAxis(name); })
         .StaticProperty("touchCount", &Input::touchCount)
         .StaticProperty("mousePosition", &Input::mousePosition)
         .StaticProperty("mouseScrollDelta", &Input::mouseScrollDelta)

@@ -1,6 +1,7 @@
 #include "engine/device/Input.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <mutex>
 
@@ -132,7 +133,21 @@ bool ApplyTouch(State& s, const Event& e) {
     return true;
 }
 
+constexpr std::array kPhaseNames = {
+    TouchPhaseName{"Began", TouchPhase::Began},           TouchPhaseName{"Moved", TouchPhase::Moved},
+    TouchPhaseName{"Stationary", TouchPhase::Stationary}, TouchPhaseName{"Ended", TouchPhase::Ended},
+    TouchPhaseName{"Canceled", TouchPhase::Canceled},
+};
+
 }  // namespace
+
+std::span<const TouchPhaseName> TouchPhaseNames() { return kPhaseNames; }
+
+std::optional<TouchPhase> TouchPhaseNamed(std::string_view name) {
+    for (const TouchPhaseName& p : kPhaseNames)
+        if (p.name == name) return p.phase;
+    return std::nullopt;
+}
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
     if (static_cast<int>(phase) < 0 || static_cast<int>(phase) > static_cast<int>(TouchPhase::Canceled)) {
@@ -244,6 +259,12 @@ bool Input::GetMouseButtonUp(int button) {
 }
 glm::vec3 Input::mousePosition() { return glm::vec3(S().mouse, 0.0f); }
 glm::vec2 Input::mouseScrollDelta() { return S().scroll; }
+
+float Input::GetAxis(std::string_view axisName) {
+    if (axisName == "Mouse ScrollWheel") return S().scroll.y * kScrollWheelPerNotch;
+    Log::ErrorF("Input.GetAxis: no axis named '{0}'", axisName);
+    return 0.0f;
+}
 
 bool Input::GetKeyDown(KeyCode key) {
     const int slot = QuerySlot(key, "GetKeyDown");

@@ -4,68 +4,24 @@
 // whole frame so every script sees the same thing.
 #include <glm/glm.hpp>
 
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
+
+#include "engine/device/KeyCode.h"
 
 namespace kelm::engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-// Character keys use their ASCII code; the rest sit above 255.
-enum class KeyCode {
-    None = 0,
-    Backspace = 8,
-    Tab = 9,
-    Return = 13,
-    Escape = 27,
-    Space = 32,
-    Alpha0 = 48,
-    Alpha1,
-    Alpha2,
-    Alpha3,
-    Alpha4,
-    Alpha5,
-    Alpha6,
-    Alpha7,
-    Alpha8,
-    Alpha9,
-    A = 97,
-    B,
-    C,
-    D,
-    E,
-    F,
-    G,
-    H,
-    I,
-    J,
-    K,
-    L,
-    M,
-    N,
-    O,
-    P,
-    Q,
-    R,
-    S,
-    T,
-    U,
-    V,
-    W,
-    X,
-    Y,
-    Z,
-    UpArrow = 256,
-    DownArrow,
-    RightArrow,
-    LeftArrow,
-    Mouse0 = 320,
-    Mouse1,
-    Mouse2,
-    Mouse3,
-    Mouse4,
-    Mouse5,
-    Mouse6,
+struct TouchPhaseName {
+    std::string_view name;
+    TouchPhase phase;
 };
+// Every phase by its name, in enum order.
+std::span<const TouchPhaseName> TouchPhaseNames();
+std::optional<TouchPhase> TouchPhaseNamed(std::string_view name);
 
 struct Touch {
     int fingerId = 0;
@@ -100,7 +56,12 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static glm::vec3 mousePosition();
+    // Wheel notches this frame: one notch is 1 on y.
     static glm::vec2 mouseScrollDelta();
+    // Only the axis "Mouse ScrollWheel": the wheel's y at kScrollWheelPerNotch a notch. Any
+    // other name is logged and reads 0.
+    static constexpr float kScrollWheelPerNotch = 0.1f;
+    static float GetAxis(std::string_view axisName);
 
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);

@@ -4,17 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/GObject.h"
+
 namespace kelm::engine::ui {
 
 // Stand-ins for the objects the creators make; clients derive their own.
-class GComponent {
-public:
-    virtual ~GComponent() = default;
-};
-class GLoader {
-public:
-    virtual ~GLoader() = default;
-};
+class GComponent : public GObject {};
+class GLoader : public GObject {};
 
 class UIObjectFactory {
 public:

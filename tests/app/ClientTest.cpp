@@ -20,6 +20,7 @@
 #include "core/EntranceUtil.h"
 #include "core/Util.h"
 #include "engine/device/Application.h"
+#include "engine/device/Input.h"
 #include "kelm-devserver/DevServer.h"
 #include "kelm-pack/Packer.h"
 #include "kelm-pack/SigningKey.h"
@@ -111,6 +112,98 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     EXPECT_TRUE(log.Contains("demo: Init, boot 2"));
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
+}
+
+// The replay runs on the client's frame clock: at 10 frames a second, frame k starts at
+// k / 10 s and shows every event due by then.
+TEST(ClientInputTest, ReplayedEventsShowInTheFramesTheirTimesGive) {
+    test::TempDir data, files;
+    files.Write("input.txt",
+                "# seconds since the run started\n"
+                "0    key LeftShift down\n"
+                "0.1  mouse 100 200\n"
+                "0.25 tap 540 960\n"
+                "0.5  wheel 1\n"
+                "0.5  key LeftShift up\n"
+                "0.75 touch 1 Began 10 20\n"
+                "9    key A down\n");  // after the run
+    std::string err;
+    auto o = app::ParseClientOptions({"--app", "A", "--data", "D", "--input", files / "input.txt"}, &err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->inputFile, files / "input.txt");
+    o->fps = 10;
+    o->frames = 10;
+    o->manualClock = true;
+    std::vector<std::string> seen;
+    o->afterFrame = [&](long frame) {
+        std::string s;
+        if (engine::Input::GetKeyDown(engine::KeyCode::LeftShift)) s += " shift-down";
+        if (engine::Input::GetKeyUp(engine::KeyCode::LeftShift)) s += " shift-up";
+        if (engine::Input::mousePosition() == glm::vec3(100, 200, 0)) s += " mouse";
+        for (const auto& t : engine::Input::touches())
+            s += " finger" + std::to_string(t.fingerId) + "-" + std::to_string(static_cast<int>(t.phase));
+        if (engine::Input::GetAxis("Mouse ScrollWheel") != 0.0f)
+            s += " wheel" + std::to_string(engine::Input::GetAxis("Mouse ScrollWheel"));
+        seen.push_back(std::to_string(frame) + ":" + s);
+    };
+    test::LogCapture log;
+    EXPECT_EQ(RunDemo(*o, data.path()), ClientExit::Finished);
+    // Phases: 0 Began, 2 Stationary, 3 Ended. The mouse stays where it was moved.
+    EXPECT_THAT(seen,
+                ::testing::ElementsAre("1: shift-down mouse", "2: mouse", "3: mouse finger0-0", "4: mouse finger0-3",
+                                       "5: shift-up mouse wheel0.100000", "6: mouse", "7: mouse", "8: mouse finger1-0",
+                                       "9: mouse finger1-2", "10: mouse finger1-2"));
+    EXPECT_TRUE(log.Contains("kelm-client: replaying 7 input events from"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "kelm-client: the run ended before 1 input events were due"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST(ClientInputTest, OnlyHandheldPlatformsHaveTouchInput) {
+    const struct {
+        engine::RuntimePlatform platform;
+        bool touch;
+    } cases[] = {{engine::RuntimePlatform::Android, true},
+                 {engine::RuntimePlatform::IPhonePlayer, true},
+                 {engine::RuntimePlatform::LinuxPlayer, false},
+                 {engine::RuntimePlatform::WindowsEditor, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        test::TempDir data;
+        ClientOptions o;
+        o.platform = c.platform;
+        o.manualClock = true;
+        o.frames = 1;
+        std::optional<bool> seen;
+        o.afterFrame = [&](long) { seen = engine::Input::touchSupported(); };
+        test::LogCapture log;  // the demo ships for Android only: other platforms may not boot
+        RunDemo(o, data.path());
+        EXPECT_EQ(seen, c.touch);
+    }
+}
+
+TEST(ClientInputTest, ABadInputFileIsABadArgument) {
+    test::TempDir data, files;
+    files.Write("bad.txt", "0 tap 1 2\n0.5 tap 3\n");
+    const struct {
+        const char* name;
+        std::string file, error;
+    } cases[] = {
+        {"bad line", files / "bad.txt", "bad.txt: line 2: tap needs X Y: \"0.5 tap 3\""},
+        {"missing file", files / "missing.txt", "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientOptions o;
+        o.inputFile = c.file;
+        o.manualClock = true;
+        o.frames = 5;
+        test::LogCapture log;
+        long frames = -1;
+        EXPECT_EQ(RunDemo(o, data.path(), &frames), ClientExit::BadSetup);
+        EXPECT_EQ(frames, 0);
+        EXPECT_EQ(log.Count(LogLevel::Error, "kelm-client: --input "), 1u);
+        EXPECT_TRUE(log.Contains(c.error));
+    }
 }
 
 struct ProcessRun {
@@ -362,6 +455,15 @@ TEST(ClientBinaryTest, BadArgumentsAndAMissingAppFolderAreErrors) {
     EXPECT_EQ(RunClient("--app").status, 2);
     test::TempDir data;
     EXPECT_EQ(RunClient("--app /nonexistent/app --data " + data.path()).status, 2);
+}
+
+TEST(ClientBinaryTest, ABadInputLineExitsWithStatusTwo) {
+    test::TempDir data, files;
+    files.Write("input.txt", "1 key Shift down\n");
+    const ProcessRun r = RunClient("--app " + std::string(KELM_DEMO_APP_DIR) + " --data " + data.path() +
+                                   " --frames 5 --input " + (files / "input.txt"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("input.txt: line 1: unknown key 'Shift'"));
 }
 
 }  // namespace

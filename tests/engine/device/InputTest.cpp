@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/device/Input.h"
@@ -127,6 +130,60 @@ TEST_F(InputTest, ScrollAddsUpWithinAFrameAndClearsAfter) {
     EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.5f, 3));
     Input::BeginFrame();
     EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0, 0));
+}
+
+TEST_F(InputTest, ScrollWheelAxisReadsATenthANotch) {
+    const struct {
+        const char* name;
+        std::vector<glm::vec2> inject;
+        float axis;
+    } cases[] = {
+        {"no wheel", {}, 0.0f},
+        {"one notch up", {{0, 1}}, 0.1f},
+        {"one notch down", {{0, -1}}, -0.1f},
+        {"notches add up in a frame", {{0, 1}, {0, 2}}, 0.3f},
+        {"sideways scroll is not the wheel", {{4, 0}}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (glm::vec2 d : c.inject) Input::InjectScroll(d);
+        Input::BeginFrame();
+        EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), c.axis);
+        Input::BeginFrame();
+        EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.0f);
+    }
+    LogCapture cap;
+    Input::InjectScroll({0, 1});
+    Input::BeginFrame();
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(cap.Count(LogLevel::Error, "no axis named 'Mouse X'"), 1u);
+}
+
+TEST_F(InputTest, ShiftKeysAreSeparateKeys) {
+    Input::InjectKey(KeyCode::LeftShift, true);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftShift));
+    EXPECT_FALSE(Input::GetKey(KeyCode::RightShift));
+    Input::InjectKey(KeyCode::RightShift, true);
+    Input::InjectKey(KeyCode::LeftShift, false);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::GetKey(KeyCode::RightShift));
+    EXPECT_TRUE(Input::anyKey());
+}
+
+TEST(KeyCodeTest, EveryNameAndCodeIsUniqueAndNamesReadBack) {
+    std::set<std::string_view> names;
+    std::set<int> codes;
+    for (const KeyCodeName& k : KeyCodeNames()) {
+        SCOPED_TRACE(std::string(k.name));
+        EXPECT_TRUE(names.insert(k.name).second);
+        EXPECT_TRUE(codes.insert(static_cast<int>(k.code)).second);
+        EXPECT_EQ(KeyCodeNamed(k.name), k.code);
+    }
+    EXPECT_EQ(KeyCodeNamed("LeftShift"), KeyCode::LeftShift);
+    EXPECT_FALSE(KeyCodeNamed("leftshift"));
+    EXPECT_FALSE(KeyCodeNamed(""));
 }
 
 TEST_F(InputTest, TouchLifecycle) {
