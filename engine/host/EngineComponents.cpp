@@ -1,10 +1,12 @@
 #include "engine/host/EngineComponents.h"
 
 #include "engine/assets/SkeletonAnimation.h"
-#include "engine/core/Animation.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace kelm::engine {
@@ -18,7 +20,9 @@ void RegisterEngineComponents() {
     BoxCollider::StaticType();
     SphereCollider::StaticType();
     Camera::StaticType();
+    Renderer::StaticType();
     SpriteRenderer::StaticType();
+    MeshRenderer::StaticType();
 }
 
 }  // namespace kelm::engine
