@@ -4,10 +4,14 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animation.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace kelm::engine {
 
@@ -23,6 +27,10 @@ void RegisterEngineComponents() {
     Renderer::StaticType();
     SpriteRenderer::StaticType();
     MeshRenderer::StaticType();
+    TrailRenderer::StaticType();
+    ParticleSystem::StaticType();
+    Animator::StaticType();
+    Terrain::StaticType();
 }
 
 }  // namespace kelm::engine
