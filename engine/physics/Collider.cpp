@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/FieldSetters.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
@@ -52,6 +53,14 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, float& distanc
     return true;
 }
 
+bool BoxCollider::SetSerializedField(std::string_view name, const SerializedValue& value) {
+    static const FieldSetters<BoxCollider> kFields{
+        {"center", Setter(&BoxCollider::set_center)},
+        {"size", Setter(&BoxCollider::set_size)},
+    };
+    return kFields.Apply(*this, name, value) || Collider::SetSerializedField(name, value);
+}
+
 void SphereCollider::set_radius(float r) {
     if (!(r >= 0.0f)) {
         Log::WarningF("SphereCollider on '{0}': radius {1} is invalid, using 0", name(), r);
@@ -83,6 +92,14 @@ bool SphereCollider::IntersectRay(const Ray& ray, float maxDistance, float& dist
     distance = t;
     normal = Normalize(ray.GetPoint(t) - c);
     return true;
+}
+
+bool SphereCollider::SetSerializedField(std::string_view name, const SerializedValue& value) {
+    static const FieldSetters<SphereCollider> kFields{
+        {"center", Setter(&SphereCollider::set_center)},
+        {"radius", Setter(&SphereCollider::set_radius)},
+    };
+    return kFields.Apply(*this, name, value) || Collider::SetSerializedField(name, value);
 }
 
 }  // namespace kelm::engine

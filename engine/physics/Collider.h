@@ -27,6 +27,7 @@ public:
     void set_size(const Vector3& s);
 
     bool IntersectRay(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const override;
+    bool SetSerializedField(std::string_view name, const SerializedValue& value) override;
 
 private:
     Vector3 center_{0, 0, 0};
@@ -47,6 +48,7 @@ public:
     float worldRadius() const;
 
     bool IntersectRay(const Ray& ray, float maxDistance, float& distance, Vector3& normal) const override;
+    bool SetSerializedField(std::string_view name, const SerializedValue& value) override;
 
 private:
     Vector3 center_{0, 0, 0};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/assets/FieldSetters.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -202,5 +203,21 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+bool Camera::SetSerializedField(std::string_view name, const SerializedValue& value) {
+    static const FieldSetters<Camera> kFields{
+        {"orthographic", Setter(&Camera::set_orthographic)},
+        {"fieldOfView", Setter(&Camera::set_fieldOfView)},
+        {"orthographicSize", Setter(&Camera::set_orthographicSize)},
+        {"nearClipPlane", Setter(&Camera::set_nearClipPlane)},
+        {"farClipPlane", Setter(&Camera::set_farClipPlane)},
+        {"rect", Setter(&Camera::set_rect)},
+        {"depth", Setter(&Camera::set_depth)},
+        {"clearFlags", EnumSetter(&Camera::set_clearFlags, {"Skybox", "SolidColor", "Depth", "Nothing"})},
+        {"backgroundColor", Setter(&Camera::set_backgroundColor)},
+        {"renderType", EnumSetter(&Camera::set_renderType, {"Base", "Overlay"})},
+    };
+    return kFields.Apply(*this, name, value) || Behaviour::SetSerializedField(name, value);
+}
 
 }  // namespace kelm::engine

@@ -80,6 +80,8 @@ public:
     Ray ViewportPointToRay(const Vector3& viewport) const;
     Ray ScreenPointToRay(const Vector3& screen) const;
 
+    bool SetSerializedField(std::string_view name, const SerializedValue& value) override;
+
 private:
     // Camera-space point for a viewport x, y at distance z along forward.
     Vector3 ViewportToCamera(const Vector3& viewport) const;

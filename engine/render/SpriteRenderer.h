@@ -1,14 +1,16 @@
 #pragma once
 // Draws a sprite on its object's transform; the host keeps only the drawing state.
+#include <optional>
+
 #include "engine/assets/Sprite.h"
-#include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
+#include "engine/render/Renderer.h"
 
 namespace kelm::engine {
 
-class SpriteRenderer : public Behaviour {
-    KELM_COMPONENT(SpriteRenderer, Behaviour)
+class SpriteRenderer : public Renderer {
+    KELM_COMPONENT(SpriteRenderer, Renderer)
 public:
     // Null once the sprite asset is destroyed.
     Sprite* sprite() const { return sprite_.Get(); }
@@ -21,18 +23,21 @@ public:
     void set_flipX(bool v) { flipX_ = v; }
     bool flipY() const { return flipY_; }
     void set_flipY(bool v) { flipY_ = v; }
-    int sortingOrder() const { return sortingOrder_; }
-    void set_sortingOrder(int v) { sortingOrder_ = v; }
 
     // World-space size of the drawn sprite (sprite size times the object's scale); zero without a sprite.
     Vector2 WorldSize() const;
+
+    bool SetSerializedField(std::string_view name, const SerializedValue& value) override;
+
+protected:
+    // The sprite's rect around its pivot, flat in the object's x-y plane.
+    std::optional<Bounds> DrawnBounds() const override;
 
 private:
     Ref<Sprite> sprite_;
     Color color_ = Color::white();
     bool flipX_ = false;
     bool flipY_ = false;
-    int sortingOrder_ = 0;
 };
 
 }  // namespace kelm::engine

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Handheld.h"
+#include "engine/render/Animation.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"

@@ -1,8 +1,11 @@
-#include "engine/core/Animation.h"
+#include "engine/render/Animation.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/FieldSetters.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -13,7 +16,79 @@ namespace kelm::engine {
 namespace {
 // A looping clip wraps at most this often in one frame, so a tiny clip cannot stall a frame.
 constexpr int kMaxLoopsPerFrame = 64;
+
+// A key of an object value, read with the same checks as a field; nullopt when absent.
+std::optional<SerializedValue> Key(const SerializedValue& v, const char* key) {
+    auto it = v.json().find(key);
+    if (it == v.json().end()) return std::nullopt;
+    return SerializedValue(*it, nullptr, v.where() + "." + key);
+}
+
+// {"name": ..., "length": seconds, "events": [{"time", "functionName", "stringParameter"}]};
+// any bad part refuses the whole clip.
+std::optional<AnimationClip> ReadClip(const SerializedValue& v) {
+    if (!v.json().is_object()) {
+        v.Warn("expected a clip {\"name\", \"length\", \"events\"}");
+        return std::nullopt;
+    }
+    AnimationClip clip;
+    auto length = Key(v, "length");
+    if (!length) {
+        v.Warn("the clip has no length");
+        return std::nullopt;
+    }
+    auto seconds = length->AsFloat();
+    if (!seconds) return std::nullopt;
+    clip.length = *seconds;
+    if (auto name = Key(v, "name")) {
+        auto text = name->AsString();
+        if (!text) return std::nullopt;
+        clip.name = *text;
+    }
+    auto events = Key(v, "events");
+    if (!events) return clip;
+    auto items = events->AsArray();
+    if (!items) return std::nullopt;
+    for (const auto& item : *items) {
+        AnimationEvent e;
+        auto time = item.json().is_object() ? Key(item, "time") : std::nullopt;
+        auto function = item.json().is_object() ? Key(item, "functionName") : std::nullopt;
+        if (!time || !function) {
+            item.Warn("an event needs \"time\" and \"functionName\"");
+            return std::nullopt;
+        }
+        auto t = time->AsFloat();
+        auto f = function->AsString();
+        if (!t || !f) return std::nullopt;
+        e.time = *t;
+        e.functionName = *f;
+        if (auto param = Key(item, "stringParameter")) {
+            auto p = param->AsString();
+            if (!p) return std::nullopt;
+            e.stringParameter = *p;
+        }
+        clip.events.push_back(std::move(e));
+    }
+    return clip;
+}
+
 }  // namespace
+
+void Animation::Start() {
+    if (playAutomatically_ && contentClip_) Play(*contentClip_);
+}
+
+bool Animation::SetSerializedField(std::string_view name, const SerializedValue& value) {
+    static const FieldSetters<Animation> kFields{
+        {"clip",
+         [](Animation& a, const SerializedValue& v) {
+             if (auto clip = ReadClip(v)) a.contentClip_ = std::move(clip);
+         }},
+        {"loop", Setter(&Animation::set_loop)},
+        {"playAutomatically", Setter(&Animation::set_playAutomatically)},
+    };
+    return kFields.Apply(*this, name, value) || Behaviour::SetSerializedField(name, value);
+}
 
 bool Animation::Play(const AnimationClip& clip) {
     if (!(clip.length > 0.0f) || !std::isfinite(clip.length)) {

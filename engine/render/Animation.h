@@ -1,6 +1,7 @@
 #pragma once
 // Animation clips carrying timed events, and a component that plays one clip and sends the
 // events to its object as messages (GameObject::SendMessage).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     bool isPlaying() const { return playing_; }
     bool loop() const { return loop_; }
     void set_loop(bool v) { loop_ = v; }
+    // Plays the clip set from content when the component starts.
+    bool playAutomatically() const { return playAutomatically_; }
+    void set_playAutomatically(bool v) { playAutomatically_ = v; }
     // Playback time within the clip, seconds.
     float time() const { return time_; }
     const AnimationClip& clip() const { return clip_; }
@@ -43,12 +47,17 @@ public:
     // Advances by dt seconds, as Update does.
     void Advance(float dt);
 
+    void Start() override;
+    bool SetSerializedField(std::string_view name, const SerializedValue& value) override;
+
 private:
     // Fires events with from < time <= to (from <= time when inclusiveFrom). False when an
     // event handler stopped or restarted playback.
     bool FireRange(float from, float to, bool inclusiveFrom);
 
     AnimationClip clip_;
+    std::optional<AnimationClip> contentClip_;  // from the "clip" field, played at Start
+    bool playAutomatically_ = true;
     float time_ = 0.0f;
     bool playing_ = false;
     bool loop_ = false;
