@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/log/Format.h"
+
 namespace kelm::engine {
 
 using Vector2 = glm::vec2;
@@ -188,6 +190,30 @@ struct Rect {
         return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
     }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// ---- text forms for the "{0}" formatter ---------------------------------------
+// "(1.00, 2.00, 3.00)": two decimals unless "{0:F<d>}" asks for others.
+
+template <>
+struct FormatArgOf<Vector2> {
+    static FormatArg Make(const Vector2& v) { return FormatArg::Parts("", {v.x, v.y}); }
+};
+template <>
+struct FormatArgOf<Vector3> {
+    static FormatArg Make(const Vector3& v) { return FormatArg::Parts("", {v.x, v.y, v.z}); }
+};
+template <>
+struct FormatArgOf<Vector4> {
+    static FormatArg Make(const Vector4& v) { return FormatArg::Parts("", {v.x, v.y, v.z, v.w}); }
+};
+template <>
+struct FormatArgOf<Quaternion> {
+    static FormatArg Make(const Quaternion& q) { return FormatArg::Parts("", {q.x, q.y, q.z, q.w}); }
+};
+template <>
+struct FormatArgOf<Color> {
+    static FormatArg Make(const Color& c) { return FormatArg::Parts("RGBA", {c.r, c.g, c.b, c.a}); }
 };
 
 }  // namespace kelm::engine
