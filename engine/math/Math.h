@@ -46,6 +46,10 @@ bool Approximately(float a, float b);
 // 1 for zero and positive values, -1 for negative ones.
 inline float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
+// Two-dimensional Perlin noise in [0, 1]: smooth, 0.5 at whole coordinates, repeating
+// every 256 units. A non-finite coordinate gives 0.5, with a warning.
+float PerlinNoise(float x, float y);
+
 // ---- vectors ---------------------------------------------------------------
 
 constexpr Vector3 Vector3Zero() { return Vector3(0.0f, 0.0f, 0.0f); }
