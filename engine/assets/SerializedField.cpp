@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/assets/AssetResolver.h"
+#include "engine/assets/CurveJson.h"
 #include "engine/log/Log.h"
 
 namespace kelm::engine {
@@ -132,6 +133,13 @@ std::optional<std::vector<SerializedValue>> SerializedValue::AsArray() const {
     for (size_t i = 0; i < value_->size(); ++i)
         out.emplace_back((*value_)[i], refs_, where_ + "[" + std::to_string(i) + "]");
     return out;
+}
+
+std::optional<AnimationCurve> SerializedValue::AsAnimationCurve() const {
+    std::string error;
+    if (auto curve = ReadAnimationCurve(*value_, &error)) return curve;
+    Warn(error);
+    return std::nullopt;
 }
 
 std::optional<GameObject*> SerializedValue::AsObject() const {

@@ -16,6 +16,7 @@
 
 #include "engine/content/AssetBundle.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
 
@@ -57,6 +58,9 @@ public:
     std::optional<Quaternion> AsQuaternion() const;
     // The elements, each read with the same calls; their warnings name the index.
     std::optional<std::vector<SerializedValue>> AsArray() const;
+    // {"keys": [{"time": t, "value": v, "inTangent": a, "outTangent": b}, ...],
+    //  "preWrapMode": "clamp", "postWrapMode": "loop"} (docs/content-format.md).
+    std::optional<AnimationCurve> AsAnimationCurve() const;
 
     // {"$ref": id} to a node gives its object, to a component that component's object.
     std::optional<GameObject*> AsObject() const;

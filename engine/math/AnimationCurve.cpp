@@ -1,10 +1,30 @@
 #include "engine/math/AnimationCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/math/Math.h"
 
 namespace kelm::engine {
+
+std::optional<CurveWrapMode> ParseCurveWrapMode(std::string_view name) {
+    for (CurveWrapMode mode : {CurveWrapMode::Clamp, CurveWrapMode::Loop, CurveWrapMode::PingPong})
+        if (name == CurveWrapModeName(mode)) return mode;
+    return std::nullopt;
+}
+
+const char* CurveWrapModeName(CurveWrapMode mode) {
+    switch (mode) {
+        case CurveWrapMode::Loop:
+            return "loop";
+        case CurveWrapMode::PingPong:
+            return "pingPong";
+        case CurveWrapMode::Clamp:
+            break;
+    }
+    return "clamp";
+}
 
 int AnimationCurve::InsertIndex(float time, int skip, const char* what) const {
     if (!std::isfinite(time)) {
@@ -28,6 +48,29 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     int index = InsertIndex(key.time, -1, "AddKey");
     if (index >= 0) keys_.insert(keys_.begin() + index, key);
     return index;
+}
+
+void AnimationCurve::SetKeys(const std::vector<Keyframe>& keys) {
+    // Sorted once rather than inserted one by one, so a long list stays cheap; the stable
+    // sort keeps the first of equal times, as AddKey in turn would.
+    std::vector<Keyframe> sorted;
+    sorted.reserve(keys.size());
+    for (const Keyframe& key : keys) {
+        if (std::isfinite(key.time))
+            sorted.push_back(key);
+        else
+            Log::ErrorF("AnimationCurve.SetKeys: key time {0} is not finite; key ignored", key.time);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    keys_.clear();
+    for (const Keyframe& key : sorted) {
+        if (!keys_.empty() && keys_.back().time == key.time) {
+            Log::WarningF("AnimationCurve.SetKeys: a key at time {0} already exists; key ignored", key.time);
+            continue;
+        }
+        keys_.push_back(key);
+    }
 }
 
 int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.0f, 0.0f}); }
@@ -54,6 +97,12 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
+    const float start = keys_.front().time, span = keys_.back().time - start;
+    // The last key itself is not wrapped: a looped curve still ends on its end value.
+    CurveWrapMode wrap =
+        time < start ? preWrapMode_ : (time > keys_.back().time ? postWrapMode_ : CurveWrapMode::Clamp);
+    if (wrap == CurveWrapMode::Loop) time = start + Repeat(time - start, span);
+    if (wrap == CurveWrapMode::PingPong) time = start + PingPong(time - start, span);
     // Written so a NaN time lands on the first key.
     if (!(time > keys_.front().time)) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;

@@ -1,5 +1,7 @@
 #pragma once
 // Keyframed float curve evaluated piecewise as cubic Hermite segments.
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kelm::engine {
@@ -10,6 +12,17 @@ struct Keyframe {
     float inTangent = 0.0f;   // slope arriving at the key, value per unit time
     float outTangent = 0.0f;  // slope leaving the key
 };
+
+// What a curve gives before its first key and after its last one.
+enum class CurveWrapMode {
+    Clamp,     // the end key's value
+    Loop,      // the keyed range again from its start
+    PingPong,  // the keyed range forward, then backward
+};
+
+// "clamp", "loop", "pingPong"; nullopt for any other name.
+std::optional<CurveWrapMode> ParseCurveWrapMode(std::string_view name);
+const char* CurveWrapModeName(CurveWrapMode mode);
 
 class AnimationCurve {
 public:
@@ -24,9 +37,17 @@ public:
     int MoveKey(int index, const Keyframe& key);
 
     const std::vector<Keyframe>& keys() const { return keys_; }
+    // Replaces every key, as AddKey of each in turn would: the keys it would refuse are
+    // logged and left out.
+    void SetKeys(const std::vector<Keyframe>& keys);
     int length() const { return static_cast<int>(keys_.size()); }
 
-    // 0 with no keys; the end key's value outside the keyed range.
+    CurveWrapMode preWrapMode() const { return preWrapMode_; }
+    CurveWrapMode postWrapMode() const { return postWrapMode_; }
+    void SetPreWrapMode(CurveWrapMode mode) { preWrapMode_ = mode; }
+    void SetPostWrapMode(CurveWrapMode mode) { postWrapMode_ = mode; }
+
+    // 0 with no keys; outside the keyed range as the wrap modes say.
     float Evaluate(float time) const;
 
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
@@ -40,6 +61,8 @@ private:
     int InsertIndex(float time, int skip, const char* what) const;
 
     std::vector<Keyframe> keys_;  // strictly increasing time
+    CurveWrapMode preWrapMode_ = CurveWrapMode::Clamp;
+    CurveWrapMode postWrapMode_ = CurveWrapMode::Clamp;
 };
 
 }  // namespace kelm::engine

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/log/Format.h"
+
 namespace kelm::engine {
 
 using Vector2 = glm::vec2;
@@ -43,6 +45,10 @@ float MoveTowardsAngle(float current, float target, float maxDelta);
 bool Approximately(float a, float b);
 // 1 for zero and positive values, -1 for negative ones.
 inline float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+
+// Two-dimensional Perlin noise in [0, 1]: smooth, 0.5 at whole coordinates, repeating
+// every 256 units. A non-finite coordinate gives 0.5, with a warning.
+float PerlinNoise(float x, float y);
 
 // ---- vectors ---------------------------------------------------------------
 
@@ -188,6 +194,30 @@ struct Rect {
         return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
     }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// ---- text forms for the "{0}" formatter ---------------------------------------
+// "(1.00, 2.00, 3.00)": two decimals unless "{0:F<d>}" asks for others.
+
+template <>
+struct FormatArgOf<Vector2> {
+    static FormatArg Make(const Vector2& v) { return FormatArg::Parts("", {v.x, v.y}); }
+};
+template <>
+struct FormatArgOf<Vector3> {
+    static FormatArg Make(const Vector3& v) { return FormatArg::Parts("", {v.x, v.y, v.z}); }
+};
+template <>
+struct FormatArgOf<Vector4> {
+    static FormatArg Make(const Vector4& v) { return FormatArg::Parts("", {v.x, v.y, v.z, v.w}); }
+};
+template <>
+struct FormatArgOf<Quaternion> {
+    static FormatArg Make(const Quaternion& q) { return FormatArg::Parts("", {q.x, q.y, q.z, q.w}); }
+};
+template <>
+struct FormatArgOf<Color> {
+    static FormatArg Make(const Color& c) { return FormatArg::Parts("RGBA", {c.r, c.g, c.b, c.a}); }
 };
 
 }  // namespace kelm::engine

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/lua/LuaClass.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
 
 namespace kelm::engine {
@@ -263,6 +265,39 @@ void ExportRect(LuaEnv& env) {
         });
 }
 
+void ExportKeyframe(LuaEnv& env) {
+    LuaClass<Keyframe>(env, "Keyframe")
+        .Constructor([] { return Keyframe{}; })
+        .Constructor([](float time, float value) {
+            return Keyframe{time, value, 0.0f, 0.0f};
+        })
+        .Constructor([](float time, float value, float inTangent, float outTangent) {
+            return Keyframe{time, value, inTangent, outTangent};
+        })
+        .Field("time", &Keyframe::time)
+        .Field("value", &Keyframe::value)
+        .Field("inTangent", &Keyframe::inTangent)
+        .Field("outTangent", &Keyframe::outTangent);
+}
+
+AnimationCurve CurveOf(const std::vector<Keyframe>& keys) {
+    AnimationCurve curve;
+    curve.SetKeys(keys);
+    return curve;
+}
+
+void ExportAnimationCurve(LuaEnv& env) {
+    LuaClass<AnimationCurve>(env, "AnimationCurve")
+        .Constructor([] { return AnimationCurve(); })
+        .Constructor([](const std::vector<Keyframe>& keys) { return CurveOf(keys); })
+        // keys reads a copy, as the sequence of keys; writing it replaces them all.
+        .Property(
+            "keys", [](const AnimationCurve& c) { return c.keys(); },
+            [](AnimationCurve& c, const std::vector<Keyframe>& keys) { c.SetKeys(keys); })
+        .Property("length", [](const AnimationCurve& c) { return c.length(); })
+        .Method("Evaluate", [](const AnimationCurve& c, float time) { return c.Evaluate(time); });
+}
+
 }  // namespace
 
 void RegisterMathExports(lua::LuaEnv& env, float (*deltaTime)()) {
@@ -272,6 +307,8 @@ void RegisterMathExports(lua::LuaEnv& env, float (*deltaTime)()) {
     ExportQuaternion(env);
     ExportColor(env);
     ExportRect(env);
+    ExportKeyframe(env);
+    ExportAnimationCurve(env);
 }
 
 }  // namespace kelm::engine

@@ -1,5 +1,6 @@
 #pragma once
-// The math types for scripts: Vector2, Vector3, Vector4, Quaternion, Color and Rect.
+// The math types for scripts: Vector2, Vector3, Vector4, Quaternion, Color, Rect, Keyframe
+// and AnimationCurve.
 namespace kelm::engine {
 
 namespace lua {

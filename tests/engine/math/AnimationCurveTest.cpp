@@ -113,3 +113,60 @@ TEST_F(AnimationCurveEdit, BadEditsAreLoggedAndChangeNothing) {
     EXPECT_EQ(curve.length(), 3);
     EXPECT_EQ(curve.keys()[1].time, 2.0f);
 }
+
+TEST_F(AnimationCurveEdit, SetKeysSortsAndLeavesOutWhatAddKeyWouldRefuse) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    curve.SetKeys({{3, 30, 0, 0}, {1, 10, 0, 0}, {nan, 5, 0, 0}, {3, 99, 0, 0}, {-2, -20, 0, 0}});
+    ASSERT_EQ(curve.length(), 3);
+    const float times[] = {-2, 1, 3}, values[] = {-20, 10, 30};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(curve.keys()[i].time, times[i]);
+        EXPECT_EQ(curve.keys()[i].value, values[i]);  // the first of equal times is kept
+    }
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "already exists"), 1u);
+    EXPECT_EQ(cap.Count(LogLevel::Error, "not finite"), 1u);
+    curve.SetKeys({});
+    EXPECT_EQ(curve.length(), 0);
+}
+
+TEST(AnimationCurve, WrapModesOutsideTheKeyedRange) {
+    using W = CurveWrapMode;
+    // Linear from (1, 0) to (3, 1): the value is half the distance from the start.
+    struct Case {
+        W pre, post;
+        float t, want;
+    } cases[] = {
+        {W::Clamp, W::Clamp, -1, 0},
+        {W::Clamp, W::Clamp, 9, 1},
+        {W::Clamp, W::Loop, 3, 1},
+        {W::Clamp, W::Loop, 4, 0.5f},
+        {W::Clamp, W::Loop, 6.5f, 0.75f},
+        {W::Loop, W::Clamp, 0.5f, 0.75f},
+        {W::Loop, W::Clamp, -3, 0},
+        {W::Loop, W::Clamp, 9, 1},
+        {W::Clamp, W::PingPong, 4, 0.5f},
+        {W::Clamp, W::PingPong, 4.5f, 0.25f},
+        {W::Clamp, W::PingPong, 6, 0.5f},
+        {W::PingPong, W::Clamp, 0.5f, 0.25f},
+        {W::PingPong, W::Clamp, -1.5f, 0.75f},
+    };
+    for (const auto& c : cases) {
+        AnimationCurve curve = AnimationCurve::Linear(1, 0, 3, 1);
+        curve.SetPreWrapMode(c.pre);
+        curve.SetPostWrapMode(c.post);
+        EXPECT_NEAR(curve.Evaluate(c.t), c.want, 1e-5f)
+            << CurveWrapModeName(c.pre) << "/" << CurveWrapModeName(c.post) << " at " << c.t;
+    }
+
+    AnimationCurve one;
+    one.AddKey(2, 7);
+    one.SetPostWrapMode(W::Loop);
+    one.SetPreWrapMode(W::PingPong);
+    for (float t : {-4.0f, 2.0f, 50.0f, std::numeric_limits<float>::infinity()}) EXPECT_EQ(one.Evaluate(t), 7.0f) << t;
+}
+
+TEST(AnimationCurve, WrapModeNames) {
+    for (auto mode : {CurveWrapMode::Clamp, CurveWrapMode::Loop, CurveWrapMode::PingPong})
+        EXPECT_EQ(ParseCurveWrapMode(CurveWrapModeName(mode)), mode);
+    for (const char* bad : {"", "Loop", "pingpong", "once"}) EXPECT_FALSE(ParseCurveWrapMode(bad)) << bad;
+}
