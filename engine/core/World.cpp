@@ -55,9 +55,9 @@ World::~World() {
     FlushGraveyard();
     objects_.clear();
     // Run-time assets go last: scene objects may still have used them as they went.
-    for (auto& [raw, object] : adopted_) {
-        object->ReleaseContents();
-        object->MarkDestroyed();
+    for (auto& entry : adopted_) {
+        entry.second->ReleaseContents();
+        entry.second->MarkDestroyed();
     }
     adopted_.clear();
     if (g_current == this) g_current = previous_;
@@ -244,7 +244,8 @@ std::string World::WhyNotDestroyable(const Object* target) {
     if (dynamic_cast<const Transform*>(target))
         return "Destroying the Transform component is not allowed; destroy its object instead";
     if (dynamic_cast<const GameObject*>(target) || dynamic_cast<const Component*>(target)) return {};
-    return target->WhyNotDestroyable();
+    std::string why = target->WhyNotDestroyable();
+    return why.empty() ? why : "Destroy: " + why;
 }
 
 Object* World::AdoptObject(std::unique_ptr<Object> object) {
