@@ -9,6 +9,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/TemplateAsset.h"
+#include "engine/assets/Texture.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/lua/LuaClass.h"
 
@@ -19,10 +20,12 @@ void RegisterAssetsExports(LuaEnv& env) {
     LuaClass<TextAsset, Asset>(env, "TextAsset")
         .Property("bytes", [](TextAsset& t) { return t.bytes(); })
         .Property("text", [](TextAsset& t) { return t.text(); });
-    LuaClass<Texture2D, Asset>(env, "Texture2D")
-        .Property("width", [](Texture2D& t) { return t.width(); })
-        .Property("height", [](Texture2D& t) { return t.height(); })
-        .Method("LoadImage", [](Texture2D& t, const Bytes& b) { return t.LoadImage(b); });
+    LuaClass<Texture, Asset>(env, "Texture")
+        .Property("width", [](Texture& t) { return t.width(); })
+        .Property("height", [](Texture& t) { return t.height(); });
+    LuaClass<Texture2D, Texture>(env, "Texture2D").Method("LoadImage", [](Texture2D& t, const Bytes& b) {
+        return t.LoadImage(b);
+    });
     LuaClass<Sprite, Asset>(env, "Sprite").Property("texture", [](Sprite& s) { return s.texture(); });
     LuaClass<SpriteAtlas, Asset>(env, "SpriteAtlas")
         .Method("GetSprite", [](SpriteAtlas& a, const std::string& n) { return a.GetSprite(n); })
@@ -39,9 +42,7 @@ void RegisterAssetsExports(LuaEnv& env) {
         .Method("EnableKeyword", [](Material& m, const std::string& k) { m.EnableKeyword(k); })
         .Method("DisableKeyword", [](Material& m, const std::string& k) { m.DisableKeyword(k); });
     LuaClass<DataAsset, Asset>(env, "DataAsset").Property("className", [](DataAsset& d) { return d.className(); });
-    LuaClass<RenderTexture, Asset>(env, "RenderTexture")
-        .Property("width", [](RenderTexture& r) { return r.width(); })
-        .Property("height", [](RenderTexture& r) { return r.height(); });
+    LuaClass<RenderTexture, Texture>(env, "RenderTexture");
     LuaClass<TemplateAsset, Asset>(env, "TemplateAsset");
     LuaClass<NTexture>(env, "NTexture")
         .Property("width", [](NTexture& t) { return t.width(); })

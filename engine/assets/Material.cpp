@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetFactories.h"
 #include "engine/assets/AssetResolver.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/log/Log.h"
 
 namespace kelm::engine {
@@ -104,11 +105,11 @@ Color Material::GetColor(const std::string& n) const { return Lookup(colors_, n,
 void Material::SetColor(const std::string& n, const Color& value) { colors_[n] = value; }
 Vector4 Material::GetVector(const std::string& n) const { return Lookup(vectors_, n, Vector4(0.0f)); }
 void Material::SetVector(const std::string& n, const Vector4& value) { vectors_[n] = value; }
-Texture2D* Material::GetTexture(const std::string& n) const {
+Texture* Material::GetTexture(const std::string& n) const {
     auto it = textures_.find(n);
     return it == textures_.end() ? nullptr : it->second.Get();
 }
-void Material::SetTexture(const std::string& n, Texture2D* value) { textures_[n] = Ref<Texture2D>(value); }
+void Material::SetTexture(const std::string& n, Texture* value) { textures_[n] = Ref<Texture>(value); }
 Matrix4x4 Material::GetMatrix(const std::string& n) const { return Lookup(matrices_, n, Matrix4x4(1.0f)); }
 void Material::SetMatrix(const std::string& n, const Matrix4x4& value) { matrices_[n] = value; }
 
@@ -120,6 +121,16 @@ std::vector<std::string> Material::shaderKeywords() const {
 }
 void Material::set_shaderKeywords(const std::vector<std::string>& keywords) {
     keywords_ = std::set<std::string>(keywords.begin(), keywords.end());
+}
+
+void Material::ReleaseContents() {
+    floats_.clear();
+    ints_.clear();
+    colors_.clear();
+    vectors_.clear();
+    textures_.clear();
+    matrices_.clear();
+    keywords_.clear();
 }
 
 void Material::set_renderQueue(int queue) { renderQueue_ = std::clamp(queue, kMinRenderQueue, kMaxRenderQueue); }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/assets/Shader.h"
-#include "engine/assets/Texture2D.h"
+#include "engine/assets/Texture.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
@@ -47,8 +47,8 @@ public:
     Vector4 GetVector(const std::string& name) const;
     void SetVector(const std::string& name, const Vector4& value);
     // Not owned; reads null once the texture is destroyed. Setting null keeps the property.
-    Texture2D* GetTexture(const std::string& name) const;
-    void SetTexture(const std::string& name, Texture2D* value);
+    Texture* GetTexture(const std::string& name) const;
+    void SetTexture(const std::string& name, Texture* value);
     Matrix4x4 GetMatrix(const std::string& name) const;
     void SetMatrix(const std::string& name, const Matrix4x4& value);
 
@@ -74,13 +74,15 @@ public:
                                                   std::string* error);
 
 private:
+    void ReleaseContents() override;
+
     std::string shaderName_;
     mutable Ref<Shader> shader_;
     std::map<std::string, float> floats_;
     std::map<std::string, int> ints_;
     std::map<std::string, Color> colors_;
     std::map<std::string, Vector4> vectors_;
-    std::map<std::string, Ref<Texture2D>> textures_;
+    std::map<std::string, Ref<Texture>> textures_;
     std::map<std::string, Matrix4x4> matrices_;
     std::set<std::string> keywords_;
     int renderQueue_ = kDefaultRenderQueue;

@@ -39,11 +39,7 @@ std::optional<RenderTextureFormat> ParseRenderTextureFormat(std::string_view nam
 }
 
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format, std::string name)
-    : Asset(std::move(name), AssetKind::RenderTexture),
-      width_(width),
-      height_(height),
-      depth_(depth),
-      format_(format) {}
+    : Texture(std::move(name), AssetKind::RenderTexture, width, height), depth_(depth), format_(format) {}
 
 bool RenderTexture::Changeable(const char* what) const {
     if (!created_) return true;

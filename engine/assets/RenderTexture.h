@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Texture.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/math/Math.h"
 
@@ -17,7 +18,7 @@ enum class RenderTextureFormat { ARGB32, Default, ARGBHalf, ARGBFloat, RFloat, R
 const char* RenderTextureFormatName(RenderTextureFormat format);
 std::optional<RenderTextureFormat> ParseRenderTextureFormat(std::string_view name);
 
-class RenderTexture : public Asset {
+class RenderTexture : public Texture {
 public:
     // The pixel buffer holds one Color per pixel; larger ones are refused by Create.
     static constexpr int kMaxSide = 16384;
@@ -27,8 +28,8 @@ public:
     RenderTexture(int width, int height, int depth, RenderTextureFormat format = RenderTextureFormat::ARGB32,
                   std::string name = "");
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    // Only the top level: render textures here have no mip chain.
+    int mipmapCount() const override { return 1; }
     // Depth buffer bits: 0, 16, 24 or 32.
     int depth() const { return depth_; }
     RenderTextureFormat format() const { return format_; }
@@ -57,9 +58,8 @@ public:
 
 private:
     bool Changeable(const char* what) const;
+    void ReleaseContents() override { Release(); }
 
-    int width_;
-    int height_;
     int depth_;
     RenderTextureFormat format_;
     bool created_ = false;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "engine/assets/Texture2D.h"
+#include "engine/assets/Texture.h"
 #include "engine/log/Log.h"
 #include "engine/object/Ref.h"
 
@@ -17,7 +17,7 @@ struct Globals {
     std::map<std::string, float> floats;
     std::map<std::string, Vector4> vectors;
     std::map<std::string, Color> colors;
-    std::map<std::string, Ref<Texture2D>> textures;
+    std::map<std::string, Ref<Texture>> textures;
     std::set<std::string> keywords;
     int warmups = 0;
 };
@@ -58,11 +58,11 @@ int Shader::warmupCount() { return G().warmups; }
 void Shader::SetGlobalFloat(const std::string& name, float value) { G().floats[name] = value; }
 void Shader::SetGlobalVector(const std::string& name, const Vector4& value) { G().vectors[name] = value; }
 void Shader::SetGlobalColor(const std::string& name, const Color& value) { G().colors[name] = value; }
-void Shader::SetGlobalTexture(const std::string& name, Texture2D* value) { G().textures[name] = Ref<Texture2D>(value); }
+void Shader::SetGlobalTexture(const std::string& name, Texture* value) { G().textures[name] = Ref<Texture>(value); }
 float Shader::GetGlobalFloat(const std::string& name) { return Lookup(G().floats, name, 0.0f); }
 Vector4 Shader::GetGlobalVector(const std::string& name) { return Lookup(G().vectors, name, Vector4(0.0f)); }
 Color Shader::GetGlobalColor(const std::string& name) { return Lookup(G().colors, name, Color::clear()); }
-Texture2D* Shader::GetGlobalTexture(const std::string& name) {
+Texture* Shader::GetGlobalTexture(const std::string& name) {
     auto it = G().textures.find(name);
     return it == G().textures.end() ? nullptr : it->second.Get();
 }

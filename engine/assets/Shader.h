@@ -9,7 +9,7 @@
 
 namespace kelm::engine {
 
-class Texture2D;
+class Texture;
 
 class Shader : public Object {
 public:
@@ -33,11 +33,11 @@ public:
     static void SetGlobalVector(const std::string& name, const Vector4& value);
     static void SetGlobalColor(const std::string& name, const Color& value);
     // Not owned; reads null once the texture is destroyed.
-    static void SetGlobalTexture(const std::string& name, Texture2D* value);
+    static void SetGlobalTexture(const std::string& name, Texture* value);
     static float GetGlobalFloat(const std::string& name);
     static Vector4 GetGlobalVector(const std::string& name);
     static Color GetGlobalColor(const std::string& name);
-    static Texture2D* GetGlobalTexture(const std::string& name);
+    static Texture* GetGlobalTexture(const std::string& name);
 
     static void EnableKeyword(const std::string& keyword);
     static void DisableKeyword(const std::string& keyword);

@@ -32,7 +32,7 @@ public:
             return Fail(path, "more than " + std::to_string(kTemplateMaxNodes) + " nodes");
         if (!j.is_object()) return Fail(path, std::string("a node must be an object, got ") + j.type_name());
         if (!Id(j, path, out.id) || !String(j, "name", path, out.name) || !String(j, "tag", path, out.tag) ||
-            !Bool(j, "active", path, out.active))
+            !Bool(j, "active", path, out.active) || !Bool(j, "static", path, out.isStatic))
             return false;
         if (auto it = j.find("layer"); it != j.end()) {
             if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
@@ -164,6 +164,7 @@ public:
     void Fill(const TemplateNodeData& node, GameObject* go) {
         go->set_tag(node.tag);
         go->set_layer(node.layer);
+        go->set_isStatic(node.isStatic);
         Transform* t = go->transform();
         t->set_localPosition(node.position);
         t->set_localRotation(node.rotation);

@@ -44,6 +44,7 @@ struct TemplateNodeData {
     std::string tag = "Untagged";
     int layer = 0;
     bool active = true;
+    bool isStatic = false;
     Vector3 position{0.0f, 0.0f, 0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 scale{1.0f, 1.0f, 1.0f};

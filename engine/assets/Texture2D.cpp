@@ -76,7 +76,7 @@ int Texture2D::MipCountFor(int width, int height) {
 }
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name)
-    : Asset(std::move(name), AssetKind::Texture), format_(format), mipChain_(mipChain) {
+    : Texture(std::move(name), AssetKind::Texture, 0, 0), format_(format), mipChain_(mipChain) {
     std::string why;
     if (!SizeAllowed(width, height, &why)) {
         Log::ErrorF("Texture2D {0}: cannot create {1}x{2}: {3}; the texture is empty", this->name(), width, height,
@@ -94,6 +94,11 @@ void Texture2D::Allocate(int width, int height, int levels) {
     for (int i = 0; i < levels; ++i)
         mips_[static_cast<size_t>(i)].assign(static_cast<size_t>(LevelWidth(i)) * static_cast<size_t>(LevelHeight(i)),
                                              blank);
+}
+
+void Texture2D::ReleaseContents() {
+    std::vector<std::vector<Color32>>().swap(mips_);
+    width_ = height_ = 0;
 }
 
 int Texture2D::LevelWidth(int level) const { return std::max(1, width_ >> level); }

@@ -7,16 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Texture.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/math/Math.h"
 
 namespace kelm::engine {
 
 enum class TextureFormat { Alpha8, RGB24, RGBA32 };
-enum class FilterMode { Point, Bilinear, Trilinear };
-enum class TextureWrapMode { Repeat, Clamp, Mirror };
 
-class Texture2D : public Asset {
+class Texture2D : public Texture {
 public:
     // Larger images or textures are refused: per side, and for the whole RGBA32 pixel buffer.
     static constexpr int kMaxSide = 16384;
@@ -28,14 +27,8 @@ public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true,
               std::string name = "");
 
-    int width() const { return width_; }
-    int height() const { return height_; }
     TextureFormat format() const { return format_; }
-    int mipmapCount() const { return static_cast<int>(mips_.size()); }
-
-    FilterMode filterMode = FilterMode::Bilinear;
-    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
-    int anisoLevel = 1;
+    int mipmapCount() const override { return static_cast<int>(mips_.size()); }
 
     // Decodes PNG or JPEG bytes and takes the image's size (the mip chain is kept or not,
     // as it was; the format becomes RGBA32 for images with alpha, RGB24 otherwise).
@@ -62,13 +55,12 @@ public:
     static int MipCountFor(int width, int height);
 
 private:
+    void ReleaseContents() override;
     Color32 ToFormat(Color32 c) const;
     int LevelWidth(int level) const;
     int LevelHeight(int level) const;
     void Allocate(int width, int height, int levels);
 
-    int width_ = 0;
-    int height_ = 0;
     TextureFormat format_;
     bool mipChain_;
     std::vector<std::vector<Color32>> mips_;

@@ -198,6 +198,11 @@ std::string BundleEntryName(AssetKind kind, std::string_view assetName) {
     return entry;
 }
 
+std::string Asset::WhyNotDestroyable() const {
+    if (bundle_.empty()) return {};
+    return "the asset " + name_ + " was loaded from bundle " + bundle_ + "; unload the bundle to free it";
+}
+
 struct AssetBundle::Impl {
     zip_t* archive = nullptr;
     std::vector<std::unique_ptr<Asset>> assets;       // load order
@@ -358,6 +363,7 @@ Asset* AssetBundle::LoadAsset(AssetKind kind, std::string_view assetName) {
         return nullptr;
     }
     Asset* raw = asset.get();
+    raw->bundle_ = name_;
     impl_->assets.push_back(std::move(asset));
     impl_->byEntry.emplace(std::move(entry), raw);
     return raw;

@@ -59,10 +59,15 @@ public:
     const std::string& name() const { return name_; }
     AssetKind kind() const { return kind_; }
 
+protected:
+    // Made at run time: destroyed through the world. From a bundle: its bundle unloads it.
+    std::string WhyNotDestroyable() const override;
+
 private:
     friend class AssetBundle;
     std::string name_;
     AssetKind kind_;
+    std::string bundle_;  // the bundle it was loaded from; empty when made at run time
 };
 
 // Raw bytes, binary-safe.

@@ -7,6 +7,7 @@ namespace kelm::engine {
 const ComponentType& Component::StaticType() {
     static const ComponentType* type = [] {
         static ComponentType t = ComponentType::Make<Component, Component>("Component");
+        t.copy = [](const Component&, Component&, const CloneMap&) {};  // nothing of its own to copy
         ComponentRegistry::Register(t);
         return &t;
     }();
@@ -33,6 +34,8 @@ void Component::Invoke(std::function<void()> fn, float seconds) {
 }
 void Component::CancelInvoke() { World::Current().scheduler().CancelInvokes(this); }
 bool Component::IsInvoking() const { return World::Current().scheduler().HasInvokes(this); }
+
+void Behaviour::CopyFrom(const Behaviour& source, const CloneMap&) { set_enabled(source.enabled_); }
 
 void Behaviour::set_enabled(bool value) {
     if (enabled_ == value) return;

@@ -10,6 +10,7 @@
 
 namespace kelm::engine {
 
+class CloneMap;
 class GameObject;
 class SerializedValue;
 class Transform;
@@ -89,6 +90,8 @@ public:
     bool IsEnabledSelf() const override { return enabled_; }
 
 private:
+    void CopyFrom(const Behaviour& source, const CloneMap& map);
+
     bool enabled_ = true;
 };
 

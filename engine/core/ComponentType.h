@@ -10,6 +10,7 @@
 
 namespace kelm::engine {
 
+class CloneMap;
 class Component;
 
 struct ComponentType {
@@ -17,6 +18,11 @@ struct ComponentType {
     const ComponentType* base = nullptr;
     // Empty for abstract classes and classes without a default constructor.
     std::function<std::unique_ptr<Component>()> factory;
+    // Copies the fields this class itself declares (not its bases') from a live component
+    // onto a fresh one of the same class, for cloning objects. A class gets one by declaring
+    // `void CopyFrom(const Class& source, const CloneMap& map)`; empty when it does not, and
+    // then its objects cannot be cloned.
+    std::function<void(const Component& source, Component& copy, const CloneMap& map)> copy;
 
     // True when this type is `other` or derives from it.
     bool IsA(const ComponentType& other) const;
@@ -40,6 +46,11 @@ ComponentType ComponentType::Make(std::string_view className) {
     if constexpr (!std::is_same_v<T, Base>) t.base = &Base::StaticType();
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         t.factory = [] { return std::unique_ptr<Component>(new T()); };
+    // Only a CopyFrom that T declares itself: an inherited one would skip T's own fields.
+    if constexpr (requires { static_cast<void (T::*)(const T&, const CloneMap&)>(&T::CopyFrom); })
+        t.copy = [](const Component& source, Component& copy, const CloneMap& map) {
+            static_cast<T&>(copy).CopyFrom(static_cast<const T&>(source), map);
+        };
     return t;
 }
 
@@ -58,4 +69,5 @@ public:                                                                         
     }                                                                                                          \
     const ::kelm::engine::ComponentType& GetType() const override { return StaticType(); }                     \
                                                                                                                \
-private:
+private:                                                                                                       \
+    friend struct ::kelm::engine::ComponentType;

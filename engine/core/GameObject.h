@@ -34,6 +34,11 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
 
+    // Marks an object that does not move, for scene content; nothing in the host reads it,
+    // but scene code clears it around the moves it makes.
+    bool isStatic() const { return static_; }
+    void set_isStatic(bool value) { static_ = value; }
+
     // Survives scene loads; only root objects can be marked (a child follows its root).
     bool keepAcrossSceneLoads() const;
 
@@ -81,6 +86,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool static_ = false;
     bool keep_ = false;  // meaningful on roots
     bool destroying_ = false;
     Transform* transform_ = nullptr;

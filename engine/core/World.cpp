@@ -54,6 +54,12 @@ World::~World() {
     scheduler_.StopAll();
     FlushGraveyard();
     objects_.clear();
+    // Run-time assets go last: scene objects may still have used them as they went.
+    for (auto& entry : adopted_) {
+        entry.second->ReleaseContents();
+        entry.second->MarkDestroyed();
+    }
+    adopted_.clear();
     if (g_current == this) g_current = previous_;
 }
 
@@ -234,10 +240,36 @@ void World::ActivationChanged(GameObject* go) {
     }
 }
 
+std::string World::WhyNotDestroyable(const Object* target) {
+    if (dynamic_cast<const Transform*>(target))
+        return "Destroying the Transform component is not allowed; destroy its object instead";
+    if (dynamic_cast<const GameObject*>(target) || dynamic_cast<const Component*>(target)) return {};
+    std::string why = target->WhyNotDestroyable();
+    return why.empty() ? why : "Destroy: " + why;
+}
+
+Object* World::AdoptObject(std::unique_ptr<Object> object) {
+    if (IsNull(object.get())) {
+        Log::Error("World.Adopt: the object is null or destroyed");
+        return nullptr;
+    }
+    if (dynamic_cast<GameObject*>(object.get()) || dynamic_cast<Component*>(object.get())) {
+        Log::Error("World.Adopt: scene objects and components belong to the world already");
+        return nullptr;
+    }
+    if (auto why = object->WhyNotDestroyable(); !why.empty()) {
+        Log::ErrorF("World.Adopt: {0}", why);
+        return nullptr;
+    }
+    Object* raw = object.get();
+    adopted_.emplace(raw, std::move(object));
+    return raw;
+}
+
 void World::Destroy(Object* target, float delay) {
     if (IsNull(target)) return;
-    if (dynamic_cast<Transform*>(target)) {
-        Log::Error("Destroying the Transform component is not allowed; destroy its object instead");
+    if (auto why = WhyNotDestroyable(target); !why.empty()) {
+        Log::Error(why);
         return;
     }
     if (!(delay >= 0.0f) || !std::isfinite(delay)) delay = 0.0f;
@@ -246,14 +278,24 @@ void World::Destroy(Object* target, float delay) {
 
 void World::DestroyImmediate(Object* target) {
     if (IsNull(target)) return;
-    if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (auto why = WhyNotDestroyable(target); !why.empty()) {
+        Log::Error(why);
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(target))
         DestroyObjectNow(go);
-    } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (dynamic_cast<Transform*>(c)) {
-            Log::Error("Destroying the Transform component is not allowed; destroy its object instead");
-            return;
-        }
+    else if (auto* c = dynamic_cast<Component*>(target))
         DestroyComponentNow(c);
+    else
+        DestroyOtherNow(target);
+}
+
+void World::DestroyOtherNow(Object* target) {
+    target->ReleaseContents();
+    target->MarkDestroyed();
+    if (auto it = adopted_.find(target); it != adopted_.end()) {
+        graveyard_.push_back(std::move(it->second));
+        adopted_.erase(it);
     }
 }
 

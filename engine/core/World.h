@@ -67,9 +67,20 @@ public:
 
     GameObject* CreateObject(std::string name);
     // Destroys at the end of this frame, or after `delay` seconds of scaled time.
+    // Scene objects, components and assets made at run time (textures, materials, render
+    // textures) are destroyed; an asset frees its contents, and an adopted one its memory.
+    // Anything else (a Transform, an asset of a bundle) is refused with an error.
     void Destroy(Object* target, float delay = 0.0f);
     // Destroys now: the whole subtree, OnDisable and OnDestroy run before it returns.
     void DestroyImmediate(Object* target);
+    // Takes an object made at run time that is neither a scene object nor a component (a
+    // texture, a material, a render texture), to free when it is destroyed or the world
+    // ends; returns it. Null, with an error, for null or a kind the world cannot destroy.
+    template <typename T>
+    T* Adopt(std::unique_ptr<T> object) {
+        return static_cast<T*>(AdoptObject(std::unique_ptr<Object>(std::move(object))));
+    }
+
     // Marks a root object to survive scene loads.
     void DontDestroyOnLoad(GameObject* go);
 
@@ -103,6 +114,11 @@ private:
 
     template <typename Fn>
     void ForEachComponent(Fn&& fn);
+    Object* AdoptObject(std::unique_ptr<Object> object);
+    // Empty when the world can destroy target, else why not (logged by the caller).
+    static std::string WhyNotDestroyable(const Object* target);
+    // Neither a scene object nor a component: an asset made at run time.
+    void DestroyOtherNow(Object* target);
     void CallMoment(Component* c, const char* moment, void (Component::*m)());
     void Register(Component* c);
     void ComponentAttached(Component* c);
@@ -132,6 +148,7 @@ private:
     std::unique_ptr<PendingScene> pendingScene_;
     std::string activeScene_ = "Main";
     std::vector<std::unique_ptr<Object>> graveyard_;
+    std::unordered_map<const Object*, std::unique_ptr<Object>> adopted_;
     std::function<void()> renderHook_;
     bool tearingDown_ = false;
 };

@@ -4,8 +4,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kelm::engine {
+
+class World;
 
 using InstanceId = int32_t;
 
@@ -32,7 +35,17 @@ public:
 protected:
     void MarkDestroyed() { life_->alive = false; }
 
+    // For the world's Destroy and DestroyImmediate of an object that is neither a scene
+    // object nor a component: empty when it may be destroyed that way, else why not.
+    virtual std::string WhyNotDestroyable() const {
+        return "object " + std::to_string(id_) + " is of a kind that is not destroyed through the world";
+    }
+    // Frees what the object holds as it is destroyed; its memory may stay with its owner.
+    virtual void ReleaseContents() {}
+
 private:
+    friend class World;
+
     InstanceId id_;
     std::shared_ptr<detail::Liveness> life_;
 };

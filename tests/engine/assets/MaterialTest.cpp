@@ -8,6 +8,7 @@
 #include "engine/assets/AssetResolver.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -155,7 +156,7 @@ TEST_F(AssetsMaterial, EntryResolvesTexturesInAnotherBundle) {
     EXPECT_TRUE(m->IsKeywordEnabled("_ALPHATEST_ON"));
     EXPECT_EQ(m->renderQueue(), 2450);
 
-    Texture2D* skin = m->GetTexture("_MainTex");
+    Texture* skin = m->GetTexture("_MainTex");
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->name(), "skin");
     // The unresolved one stays a null property, with a warning naming it.

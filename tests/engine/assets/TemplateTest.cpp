@@ -179,6 +179,20 @@ TEST_F(TemplateTest, BuildsTheTreeWithNamesTagsLayersActiveFlagsAndTransforms) {
     EXPECT_EQ(world->roots().size(), 2u);
 }
 
+TEST_F(TemplateTest, StaticKeyMarksEachNodeOnItsOwn) {
+    auto t = Parse(R"({"root": {"name": "Board", "children": [
+        {"name": "Tile", "static": true, "children": [{"name": "Grass"}, {"name": "Rock", "static": true}]},
+        {"name": "Unit", "static": false}]}})");
+    ASSERT_NE(t, nullptr);
+    GameObject* board = t->Instantiate();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->isStatic());
+    EXPECT_TRUE(board->transform()->Find("Tile")->gameObject()->isStatic());
+    EXPECT_FALSE(board->transform()->Find("Tile/Grass")->gameObject()->isStatic());  // not inherited
+    EXPECT_TRUE(board->transform()->Find("Tile/Rock")->gameObject()->isStatic());
+    EXPECT_FALSE(board->transform()->Find("Unit")->gameObject()->isStatic());
+}
+
 TEST_F(TemplateTest, SetsFieldsOfEveryKindBeforeAwake) {
     auto t = WithFields(R"({"flag": true, "count": -7, "speed": 2.5, "label": "hi", "v2": [1, 2], "v3": [1, 2, 3],
         "v4": [1, 2, 3, 4], "tint": [0.5, 0.25, 1], "turn": [0, 1, 0, 0], "list": [3, 1, 2]})");
@@ -508,6 +522,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"NodeNotObject", R"({"root": 3})", "root: a node must be an object"},
         BadDocument{"NameNotString", R"({"root": {"name": 5}})", "root.name: expected a string"},
         BadDocument{"ActiveNotBool", R"({"root": {"active": 1}})", "root.active: expected true or false"},
+        BadDocument{"StaticNotBool", R"({"root": {"children": [{"static": "yes"}]}})",
+                    "root.children[0].static: expected true or false"},
         BadDocument{"LayerOutOfRange", R"({"root": {"layer": 32}})", "root.layer: expected an integer from 0 to 31"},
         BadDocument{"TransformNotObject", R"({"root": {"transform": [1, 2, 3]}})",
                     "root.transform: expected an object"},
