@@ -3,16 +3,9 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 
-// stb_perlin's code is not ours to keep warning-clean.
+// A system header: its own warnings stay out of ours, with either compiler.
 #define STB_PERLIN_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wuseless-cast"
 #include <stb/stb_perlin.h>
-#pragma GCC diagnostic pop
 
 namespace kelm::engine {
 
