@@ -88,13 +88,13 @@ void PushObject(lua_State* L, Object* object) {
     lua_remove(L, -2);
 }
 
-void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner) {
+Box* PushEmptyBox(lua_State* L, const ClassInfo* cls, const std::type_info& type) {
     if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
     CheckStack(L, 2);
-    void* mem = lua_newuserdata(L, sizeof(Box));
-    new (mem) Box{cls, ptr, std::move(owner), {}};
+    auto* box = new (lua_newuserdata(L, sizeof(Box))) Box{nullptr, nullptr, nullptr, {}};
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
     lua_setmetatable(L, -2);
+    return box;
 }
 
 ClassInfo* FindClass(EnvCore& core, std::type_index type) {

@@ -71,6 +71,9 @@ private:
     bool destroyed_;
 };
 
+// A float as Lua's tostring writes it ("%.14g", and ".0" when it reads as an integer).
+std::string NumberString(lua_Number d);
+
 // Type of the value at idx as messages show it: class names for exported userdata.
 std::string TypeNameAt(lua_State* L, int idx);
 [[noreturn]] void NotInteger(lua_State* L, int idx, const char* typeName);
@@ -168,7 +171,7 @@ void PushBorrowed(lua_State* L, T* p) {
         return;
     }
     using U = std::remove_cv_t<T>;
-    PushPlain(L, ClassOf<U>(L), typeid(U), const_cast<U*>(p), nullptr);
+    PushPlain(L, ClassOf<U>(L), typeid(U), const_cast<U*>(p));
 }
 
 template <class E>
@@ -201,12 +204,19 @@ struct Stack {
             if constexpr (kIsHostObject<T>) {
                 PushObject(L, const_cast<T*>(v.get()));
             } else {
-                PushPlain(L, ClassOf<T>(L), typeid(T), const_cast<T*>(v.get()), std::const_pointer_cast<T>(v));
+                const ClassInfo* cls = ClassOf<T>(L);
+                Box* box = PushEmptyBox(L, cls, typeid(T));
+                box->ptr = const_cast<T*>(v.get());
+                box->owner = std::const_pointer_cast<T>(v);
+                box->cls = cls;
             }
         } else if constexpr (kIsPlainClass<E>) {
-            auto owned = std::make_shared<E>(std::forward<U>(v));
-            E* raw = owned.get();
-            PushPlain(L, ClassOf<E>(L), typeid(E), raw, std::move(owned));
+            const ClassInfo* cls = ClassOf<E>(L);
+            Box* box = PushEmptyBox(L, cls, typeid(E));
+            auto owned = std::make_shared<E>(std::forward<U>(v));  // after the userdata: see PushEmptyBox
+            box->ptr = owned.get();
+            box->owner = std::move(owned);
+            box->cls = cls;
         } else {
             static_assert(kAlwaysFalse<E>, "this type cannot cross to Lua (host objects cross as pointers)");
         }
