@@ -15,6 +15,7 @@
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
+#include "support/RaisingFinalizers.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -120,6 +121,44 @@ TEST_F(LuaBehaviourTest, EveryMomentReachesTheInstanceInOrder) {
     world->SendApplicationPause(true);
     engine::DestroyImmediate(go);
     EXPECT_EQ(Log(), "OnApplicationFocus=false,OnApplicationPause=true,OnDestroy=self");
+}
+
+TEST_F(LuaBehaviourTest, RaisingFinalizersFailOnlyTheMomentsTheyHit) {
+    engine::lua::LuaEnv& env = *LuaModule::Instance()._luaEnv;
+    const auto core = env.core();
+    test::LogCapture logs;
+    // Binding pushes each new component to New and Awake; the frames run every moment.
+    test::RaisingFinalizers::Arm(env, 12);
+    std::vector<engine::Ref<GameObject>> heroes;
+    int refused = 0;
+    for (int i = 0; i < 30; ++i) {
+        heroes.emplace_back(Make("hero" + std::to_string(i)));
+        try {
+            LuaBehaviour::AddLuaComponent(heroes.back().Get(), "Comp/Recorder");
+        } catch (const LuaException&) {
+            ++refused;
+        }
+        Step(0.02);
+    }
+    for (auto& hero : heroes)
+        if (GameObject* go = hero.Get()) engine::DestroyImmediate(go);
+    ASSERT_TRUE(test::RaisingFinalizers::Drain(env));
+    EXPECT_GT(refused + static_cast<int>(logs.Count(engine::LogLevel::Error, "finalizer raised")), 0);
+    EXPECT_EQ(core->callDepth, 0);
+
+    // The frames went on, and a new component gets its moments again.
+    ClearLog();
+    GameObject* go = Make("after");
+    ASSERT_NE(LuaBehaviour::AddLuaComponent(go, "Comp/Recorder"), nullptr);
+    Step(0.02);
+    engine::DestroyImmediate(go);
+    const std::string seen = Log();
+    for (const char* moment : {"Awake=self", "Start", "Update", "LateUpdate", "OnDestroy=self"})
+        EXPECT_NE(seen.find(moment), std::string::npos) << moment << " in " << seen;
+    LuaModule::Instance().DisposeEnv();
+    EXPECT_TRUE(core->L == nullptr && core->closing == nullptr) << "the state is closed";
+    kelm::boot::ProcessState::Install();
+    LuaModule::Instance().InitEnv();  // TearDown disposes again
 }
 
 TEST_F(LuaBehaviourTest, AddLuaComponentReusesASamePathAndBindsAnotherPathApart) {

@@ -1,0 +1,264 @@
+// A collection step may run inside any allocation, and a script's finalizer that raises
+// propagates from there; so may a failed allocation. Host calls into Lua and exported
+// bodies must turn either into an ordinary error: no abort, no skipped C++ destructor
+// (LeakSanitizer sees the heap strings of a skipped one), the call depth back at 0, and
+// Dispose closing the state.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/lua/LuaClass.h"
+#include "support/LogCapture.h"
+#include "support/RaisingFinalizers.h"
+
+using namespace kelm::engine;
+using namespace kelm::engine::lua;
+using kelm::test::LogCapture;
+using kelm::test::RaisingFinalizers;
+
+namespace {
+
+// Counts the live copies; the text is on the heap, so a skipped destructor also leaks.
+struct Counted {
+    static inline int live = 0;
+    explicit Counted(int v = 0) : value(v), text(256, 'c') { ++live; }
+    Counted(const Counted& o) : value(o.value), text(o.text) { ++live; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --live; }
+    int value;
+    std::string text;
+};
+
+void ExportCounted(LuaEnv& env) {
+    LuaClass<Counted>(env, "Counted")
+        .Constructor<int>()
+        .Property("value", [](const Counted& c) { return c.value; })
+        // Counted values and strings in and out: the result is pushed while both arguments live.
+        .Static("Pass",
+                [](Counted c, const std::string& s) {
+                    ++c.value;
+                    return std::tuple(c, s + "!");
+                })
+        .Static("Label", [](const Counted& c, std::string s) { return s + std::to_string(c.value); })
+        // Back into Lua from a body, with its own locals alive: a nested host call.
+        .Static("Relay", [](const LuaRef& fn, const Counted& c, const std::string& s) {
+            const Counted local(c.value);
+            const std::string held = s + "?";
+            return fn.Call<std::string>(local, held);
+        });
+}
+
+bool Closed(const LuaEnv& env) { return env.state() == nullptr && env.core()->closing == nullptr; }
+
+class LuaRaisingFinalizers : public ::testing::Test {
+protected:
+    LuaRaisingFinalizers() {
+        Counted::live = 0;
+        ExportCounted(env);
+    }
+    ~LuaRaisingFinalizers() override { env.Dispose(); }
+
+    // The host's side of the state is as before any call.
+    void ExpectIdle() {
+        EXPECT_EQ(env.core()->callDepth, 0);
+        EXPECT_EQ(lua_gettop(env.state()), 0);
+        EXPECT_EQ(lua_gettop(env.core()->callThread), 1);
+    }
+
+    LogCapture logs;
+    LuaEnv env;
+};
+
+TEST_F(LuaRaisingFinalizers, BareHostCallsReportEachFinalizerErrorOnce) {
+    env.DoString(
+        "calls = 0\n"
+        "function sink(...) calls = calls + 1 end\n"
+        "slot = false\n"
+        "holder = {}");
+    LuaRef sink = env.Globals().Get<LuaRef>("sink");
+    LuaRef globals = env.Globals();
+    LuaRef holder = env.Globals().Get<LuaRef>("holder");
+    const std::string big(64 * 1024, 'b');
+    // Every entry pushes something that allocates; none of the Lua they reach does.
+    const std::vector<std::pair<const char*, std::function<void()>>> entries = {
+        {"Call with a 64 KiB string", [&] { sink.Call<void>(big); }},
+        {"Call with a list of strings", [&] { sink.Call<void>(std::vector<std::string>(3, big)); }},
+        {"Call with a counted value", [&] { sink.Call<void>(Counted(7), big); }},
+        {"Get with a string key", [&] { globals.Get<int>("calls"); }},
+        {"Set with a string key and value", [&] { globals.Set("slot", big); }},
+        {"Set with an integer key", [&] { holder.Set(1, big); }},
+        {"LuaValue::As of a string", [&] { LuaValue(big).As<std::string>(); }},
+        {"TryCall with a 64 KiB string", [&] { sink.TryCall(big); }},
+    };
+    constexpr int kArmed = 24;
+    RaisingFinalizers::Arm(env, kArmed);
+    int thrown = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (const auto& [name, run] : entries) {
+            try {
+                run();
+            } catch (const LuaException& e) {
+                ++thrown;
+                EXPECT_NE(e.message().find("finalizer raised"), std::string::npos) << name << ": " << e.what();
+            }
+        }
+    }
+    ASSERT_TRUE(RaisingFinalizers::Drain(env));
+    EXPECT_GT(thrown, 0) << "no finalizer raised inside a host push";
+    // Thrown, logged by TryCall, or logged by a later Step: once each.
+    EXPECT_EQ(thrown + static_cast<int>(logs.Count(LogLevel::Error, "finalizer raised")), kArmed);
+    ExpectIdle();
+    const int before = env.Globals().Get<int>("calls");
+    for (const auto& [name, run] : entries) EXPECT_NO_THROW(run()) << name;
+    EXPECT_EQ(env.Globals().Get<int>("calls"), before + 4);
+    env.DoString("collectgarbage()");
+    EXPECT_EQ(Counted::live, 0) << "the counted arguments are gone; Lua kept none";
+    env.Dispose();
+    EXPECT_TRUE(Closed(env));
+}
+
+// An allocator that refuses large blocks while `refuse` is set.
+struct RefusingAllocator {
+    static inline lua_Alloc base = nullptr;
+    static inline void* baseData = nullptr;
+    static inline bool refuse = false;
+    static void* Alloc(void*, void* p, size_t osize, size_t nsize) {
+        if (refuse && nsize >= 32 * 1024 && nsize > osize) return nullptr;
+        return base(baseData, p, osize, nsize);
+    }
+};
+
+TEST_F(LuaRaisingFinalizers, FailedAllocationsAreLuaErrorsAtTheCaller) {
+    LuaClass<Counted>(env, "Counted").Static("Big", [](const Counted&) { return std::string(64 * 1024, 'g'); });
+    env.DoString("function sink(...) end\nholder = {}");
+    LuaRef sink = env.Globals().Get<LuaRef>("sink");
+    LuaRef holder = env.Globals().Get<LuaRef>("holder");
+    LuaRef big = env.DoString("return function() return pcall(Counted.Big, Counted(1)) end").front().AsRef();
+    const std::string text(64 * 1024, 'b');
+
+    lua_State* L = env.state();
+    RefusingAllocator::base = lua_getallocf(L, &RefusingAllocator::baseData);
+    lua_setallocf(L, &RefusingAllocator::Alloc, nullptr);
+    RefusingAllocator::refuse = true;
+    const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+        {"Call with a 64 KiB string", [&] { sink.Call<void>(text); }},
+        {"Set with a 64 KiB value", [&] { holder.Set("k", text); }},
+        {"LuaValue::As of a 64 KiB string", [&] { LuaValue(text).As<std::string>(); }},
+    };
+    for (const auto& [name, run] : refused) {
+        try {
+            run();
+            ADD_FAILURE() << name << ": no exception";
+        } catch (const LuaException& e) {
+            EXPECT_EQ(e.message(), "not enough memory") << name;
+        }
+        ExpectIdle();
+    }
+    // An exported body's 64 KiB result: the body's string and counted argument are gone
+    // before the error goes on in Lua.
+    auto [ok, message] = big.Call<std::tuple<bool, std::string>>();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(message, "not enough memory");
+    RefusingAllocator::refuse = false;
+    lua_setallocf(L, RefusingAllocator::base, RefusingAllocator::baseData);
+
+    ExpectIdle();
+    EXPECT_NO_THROW(sink.Call<void>(text));
+    EXPECT_TRUE(std::get<0>(big.Call<std::tuple<bool, std::string>>()));
+    env.DoString("collectgarbage()");
+    EXPECT_EQ(Counted::live, 0);
+}
+
+TEST_F(LuaRaisingFinalizers, ExportedBodiesDestroyEveryLocal) {
+    // 400 rounds of statics taking and returning counted values and strings, one raising
+    // finalizer more each round, and a body calling back into Lua with its locals alive.
+    RaisingFinalizers::Arm(env, 1);
+    auto r = env.DoString(R"(
+        local failures, rounds = 0, 0
+        local s = string.rep('s', 4096)
+        local function echo(c, t) return t end
+        local function round(i)
+            local c, t = Counted.Pass(Counted(i), s)
+            local label = Counted.Label(c, t)
+            return Counted.Relay(echo, c, label)
+        end
+        for i = 1, 400 do
+            if not pcall(litter, 1) then failures = failures + 1 end
+            if pcall(round, i) then rounds = rounds + 1 else failures = failures + 1 end
+        end
+        return rounds, failures
+    )");
+    ASSERT_TRUE(RaisingFinalizers::Drain(env));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_GT(r[1].AsInteger(), 0) << "no finalizer raised inside an exported body";
+    EXPECT_GT(r[0].AsInteger(), 0);
+    ExpectIdle();
+    EXPECT_EQ(env.DoString("return Counted.Relay(function(c, t) return t .. c.value end, Counted(5), 'x')")
+                  .front()
+                  .AsString(),
+              "x?5");
+    env.DoString("collectgarbage() collectgarbage()");
+    EXPECT_EQ(Counted::live, 0) << "a destructor was skipped";
+    env.Dispose();
+    EXPECT_TRUE(Closed(env));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(LuaRaisingFinalizers, PbAndSqliteBodiesLeakNothing) {
+    const std::string schema = ReadFile(std::string(KELM_TEST_PROTO_DIR) + "/test_schema.pb");
+    ASSERT_FALSE(schema.empty());
+    RaisingFinalizers::Arm(env, 1);
+    env.Globals().Set("SCHEMA", schema);
+    auto r = env.DoString(R"(
+        local pb, sqlite = require('pb'), require('sqlite')
+        local failures, rounds = 0, 0
+        local s = string.rep('p', 2048)
+        local function round(i)
+            pb.clear()
+            assert(pb.load(SCHEMA))
+            local msg = {i32 = i, str = s, raw = s, color = 'GREEN'}
+            local back = assert(pb.decode('kelm.test.Scalars', pb.encode('kelm.test.Scalars', msg)))
+            assert(back.i32 == i and back.str == s)
+            for name in pb.types() do end
+            for name, number, type in pb.fields('kelm.test.Scalars') do end
+            local field = pb.field('kelm.test.Scalars', 'str')
+            local none, why = pb.decode('kelm.test.Scalars', '\255\255\255')
+            local db = sqlite.open_memory()
+            db:exec('create table t(a, b)')
+            local st = db:prepare('insert into t values(?, ?)')
+            st:bind_values(i, s)
+            st:step()
+            st:finalize()
+            for row in db:nrows('select a, b from t') do assert(row.b == s) end
+            db:exec('select a, b from t', function(_, n, values, names) return 0 end)
+            db:close()
+        end
+        for i = 1, 200 do
+            if not pcall(litter, 1) then failures = failures + 1 end
+            if pcall(round, i) then rounds = rounds + 1 else failures = failures + 1 end
+        end
+        return rounds, failures
+    )");
+    ASSERT_TRUE(RaisingFinalizers::Drain(env));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_GT(r[1].AsInteger(), 0) << "no finalizer raised inside a module body";
+    ExpectIdle();
+    EXPECT_EQ(env.DoString("local pb = require('pb') pb.clear() assert(pb.load(SCHEMA))\n"
+                           "return pb.decode('kelm.test.Scalars', pb.encode('kelm.test.Scalars', {i32 = 9})).i32")
+                  .front()
+                  .AsInteger(),
+              9);
+    env.Dispose();
+    EXPECT_TRUE(Closed(env));
+}
+
+}  // namespace
