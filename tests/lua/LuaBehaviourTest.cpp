@@ -71,6 +71,10 @@ protected:
         mod("Comp/OnlyUpdate",
             "local C = {}\nfunction C.New(t) return { Update = function(self) log[#log + 1] = 'Update' end } end\n"
             "return C");
+        // Allocates nothing in Lua: what allocates is the host pushing the component.
+        mod("Comp/Quiet",
+            "local inst = {}\nfunction inst.Update(self) end\nfunction inst.OnDestroy(self, go) end\n"
+            "local C = {}\nfunction C.New(t) return inst end\nreturn C");
         mod("Comp/NotClass", "return 5");
         mod("Comp/Raises", "local C = {}\nfunction C.New(t) error('New failed') end\nreturn C");
         project.Write("BundleResources/Templates/Hero.template", R"({"root": {"name": "Hero"}})");
@@ -127,23 +131,24 @@ TEST_F(LuaBehaviourTest, RaisingFinalizersFailOnlyTheMomentsTheyHit) {
     engine::lua::LuaEnv& env = *LuaModule::Instance()._luaEnv;
     const auto core = env.core();
     test::LogCapture logs;
-    // Binding pushes each new component to New and Awake; the frames run every moment.
+    // Binding pushes each new component to New, OnDestroy pushes it again once Lua let
+    // go of it; Update runs in between.
     test::RaisingFinalizers::Arm(env, 12);
-    std::vector<engine::Ref<GameObject>> heroes;
     int refused = 0;
-    for (int i = 0; i < 30; ++i) {
-        heroes.emplace_back(Make("hero" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = Make("hero" + std::to_string(i));
         try {
-            LuaBehaviour::AddLuaComponent(heroes.back().Get(), "Comp/Recorder");
+            LuaBehaviour::AddLuaComponent(go, "Comp/Quiet");
         } catch (const LuaException&) {
             ++refused;
         }
         Step(0.02);
+        engine::DestroyImmediate(go);
     }
-    for (auto& hero : heroes)
-        if (GameObject* go = hero.Get()) engine::DestroyImmediate(go);
     ASSERT_TRUE(test::RaisingFinalizers::Drain(env));
-    EXPECT_GT(refused + static_cast<int>(logs.Count(engine::LogLevel::Error, "finalizer raised")), 0);
+    EXPECT_GT(refused, 0) << "no finalizer raised while binding";
+    EXPECT_EQ(refused + static_cast<int>(logs.Count(engine::LogLevel::Error, "finalizer raised")), 12)
+        << "each finalizer error fails one binding or one moment";
     EXPECT_EQ(core->callDepth, 0);
 
     // The frames went on, and a new component gets its moments again.

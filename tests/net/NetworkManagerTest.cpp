@@ -52,6 +52,7 @@ TEST_F(NetworkManagerTest, RaisingFinalizersDuringThePumpAreLoggedAndTheRestIsDe
     size_t delivered = 0;
     for (const auto& c : Calls()) delivered += c.rfind("socket 3 Big ", 0) == 0;
     EXPECT_GT(failed, 0u) << "no finalizer raised during the pump";
+    EXPECT_EQ(log.Count(LogLevel::Error, "finalizer raised"), 12u) << "each finalizer error is logged once";
     EXPECT_EQ(delivered + failed, static_cast<size_t>(kMessages)) << "each message is delivered or its error logged";
     EXPECT_EQ(core->callDepth, 0);
 

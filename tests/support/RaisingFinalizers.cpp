@@ -14,6 +14,8 @@ struct FinalizerProbe {};
 
 // The tables are made with the collector stopped, so that making them raises nothing;
 // the probe counts them (in C++, readable while Lua would raise) and each one as it runs.
+// The primer, made last, is finalized first: the collection stops at its error with the
+// others found and waiting, so each of the next allocations runs one of them.
 constexpr const char* kLitter = R"(
     function litter(n)
         collectgarbage("stop")
@@ -21,6 +23,8 @@ constexpr const char* kLitter = R"(
             setmetatable({}, {__gc = function() FinalizerProbe.Ran() error("finalizer raised") end})
         end
         FinalizerProbe.Armed(n)
+        setmetatable({}, {__gc = function() error("primer") end})
+        pcall(collectgarbage)
         collectgarbage("setpause", 0)
         collectgarbage("restart")
     end

@@ -175,28 +175,33 @@ TEST_F(LuaRaisingFinalizers, FailedAllocationsAreLuaErrorsAtTheCaller) {
 }
 
 TEST_F(LuaRaisingFinalizers, ExportedBodiesDestroyEveryLocal) {
-    // 400 rounds of statics taking and returning counted values and strings, one raising
-    // finalizer more each round, and a body calling back into Lua with its locals alive.
-    RaisingFinalizers::Arm(env, 1);
+    // 400 rounds of statics taking and returning counted values and strings, and of a body
+    // calling back into Lua with its locals alive. Three rounds in four arm a finalizer
+    // before one of the calls, so its first allocation raises.
+    RaisingFinalizers::Arm(env, 0);  // litter() for the script, nothing armed yet
     auto r = env.DoString(R"(
         local failures, rounds = 0, 0
         local s = string.rep('s', 4096)
         local function echo(c, t) return t end
         local function round(i)
+            local k = i % 4
+            if k == 0 then litter(1) end
             local c, t = Counted.Pass(Counted(i), s)
+            if k == 1 then litter(1) end
             local label = Counted.Label(c, t)
+            if k == 2 then litter(1) end
             return Counted.Relay(echo, c, label)
         end
         for i = 1, 400 do
-            if not pcall(litter, 1) then failures = failures + 1 end
             if pcall(round, i) then rounds = rounds + 1 else failures = failures + 1 end
         end
         return rounds, failures
     )");
     ASSERT_TRUE(RaisingFinalizers::Drain(env));
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_GT(r[1].AsInteger(), 0) << "no finalizer raised inside an exported body";
-    EXPECT_GT(r[0].AsInteger(), 0);
+    // Each armed finalizer failed its round, from inside an exported call.
+    EXPECT_EQ(r[0].AsInteger(), 100);
+    EXPECT_EQ(r[1].AsInteger(), 300);
     ExpectIdle();
     EXPECT_EQ(env.DoString("return Counted.Relay(function(c, t) return t .. c.value end, Counted(5), 'x')")
                   .front()
@@ -216,22 +221,32 @@ std::string ReadFile(const std::string& path) {
 TEST_F(LuaRaisingFinalizers, PbAndSqliteBodiesLeakNothing) {
     const std::string schema = ReadFile(std::string(KELM_TEST_PROTO_DIR) + "/test_schema.pb");
     ASSERT_FALSE(schema.empty());
-    RaisingFinalizers::Arm(env, 1);
+    RaisingFinalizers::Arm(env, 0);  // litter() for the script, nothing armed yet
     env.Globals().Set("SCHEMA", schema);
     auto r = env.DoString(R"(
         local pb, sqlite = require('pb'), require('sqlite')
+        assert(pb.load(SCHEMA))
         local failures, rounds = 0, 0
-        local s = string.rep('p', 2048)
-        local function round(i)
+        local s = string.rep('p', 64)
+        -- The paths that hold C++ objects while they push: a failed load's message, a
+        -- field's description, a damaged decode's message, a type's first use.
+        local function pbRound(i)
+            local k = i % 5
+            if k == 0 then litter(1) end
+            assert(not pb.load('not a descriptor set'))
+            if k == 1 then litter(1) end
+            assert(pb.field('kelm.test.Scalars', 'str'))
+            if k == 2 then litter(1) end
+            assert(pb.decode('kelm.test.Scalars', '\255\255\255') == nil)
             pb.clear()
             assert(pb.load(SCHEMA))
-            local msg = {i32 = i, str = s, raw = s, color = 'GREEN'}
-            local back = assert(pb.decode('kelm.test.Scalars', pb.encode('kelm.test.Scalars', msg)))
+            if k == 3 then litter(1) end
+            local back = assert(pb.decode('kelm.test.Scalars', pb.encode('kelm.test.Scalars', {i32 = i, str = s})))
             assert(back.i32 == i and back.str == s)
             for name in pb.types() do end
-            for name, number, type in pb.fields('kelm.test.Scalars') do end
-            local field = pb.field('kelm.test.Scalars', 'str')
-            local none, why = pb.decode('kelm.test.Scalars', '\255\255\255')
+        end
+        local function sqliteRound(i)
+            if i % 2 == 0 then litter(1) end
             local db = sqlite.open_memory()
             db:exec('create table t(a, b)')
             local st = db:prepare('insert into t values(?, ?)')
@@ -242,15 +257,16 @@ TEST_F(LuaRaisingFinalizers, PbAndSqliteBodiesLeakNothing) {
             db:exec('select a, b from t', function(_, n, values, names) return 0 end)
             db:close()
         end
-        for i = 1, 200 do
-            if not pcall(litter, 1) then failures = failures + 1 end
-            if pcall(round, i) then rounds = rounds + 1 else failures = failures + 1 end
+        for i = 1, 300 do
+            if pcall(pbRound, i) then rounds = rounds + 1 else failures = failures + 1 end
+            if pcall(sqliteRound, i) then rounds = rounds + 1 else failures = failures + 1 end
         end
         return rounds, failures
     )");
     ASSERT_TRUE(RaisingFinalizers::Drain(env));
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_GT(r[1].AsInteger(), 0) << "no finalizer raised inside a module body";
+    EXPECT_EQ(r[0].AsInteger(), 60 + 150);
+    EXPECT_EQ(r[1].AsInteger(), 240 + 150) << "each armed finalizer fails its round";
     ExpectIdle();
     EXPECT_EQ(env.DoString("local pb = require('pb') pb.clear() assert(pb.load(SCHEMA))\n"
                            "return pb.decode('kelm.test.Scalars', pb.encode('kelm.test.Scalars', {i32 = 9})).i32")
