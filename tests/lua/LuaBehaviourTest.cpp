@@ -132,7 +132,8 @@ TEST_F(LuaBehaviourTest, RaisingFinalizersFailOnlyTheMomentsTheyHit) {
     const auto core = env.core();
     test::LogCapture logs;
     // Binding pushes each new component to New, OnDestroy pushes it again once Lua let
-    // go of it; Update runs in between.
+    // go of it; Update runs in between. The module is loaded first: only the pushes remain.
+    engine::DestroyImmediate(LuaBehaviour::AddLuaComponent(Make("first"), "Comp/Quiet")->gameObject());
     test::RaisingFinalizers::Arm(env, 12);
     int refused = 0;
     for (int i = 0; i < 40; ++i) {
