@@ -113,21 +113,22 @@ void PushArgument(lua_State* L, U&& v) {
 template <class T>
 inline constexpr bool kPushesWithoutRaising = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, LuaRef>;
 
-// Pushes `first` (a C function, when given), the kept value `ref` and the values; StateFor
-// made room for them.
-template <lua_CFunction First = nullptr, class... Args>
+// Pushes the C function First (for Get and Set), the kept value `ref` and the values;
+// StateFor made room for them.
+template <lua_CFunction... First, class... Args>
 void PushRefAndArgs(lua_State* L, int ref, Args&&... args) {
+    static_assert(sizeof...(First) <= 1);
     if constexpr ((kPushesWithoutRaising<PushedType<Args>> && ...)) {
-        if constexpr (First != nullptr) lua_pushcfunction(L, First);
+        (lua_pushcfunction(L, First), ...);
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         (PushArgument<PushedType<Args>>(L, std::forward<Args>(args)), ...);
     } else {
-        constexpr int n = static_cast<int>(sizeof...(Args)) + (First != nullptr ? 2 : 1);
+        constexpr int n = static_cast<int>(sizeof...(Args) + sizeof...(First)) + 1;
         Protected(
             L,
             [&](lua_State* S) {
                 CheckStack(S, n);
-                if constexpr (First != nullptr) lua_pushcfunction(S, First);
+                (lua_pushcfunction(S, First), ...);
                 lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
                 (PushArgument<PushedType<Args>>(S, std::forward<Args>(args)), ...);
             },
