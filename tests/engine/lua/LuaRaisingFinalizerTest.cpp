@@ -7,9 +7,11 @@
 
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/lua/LuaClass.h"
@@ -68,6 +70,25 @@ protected:
         EXPECT_EQ(env.core()->callDepth, 0);
         EXPECT_EQ(lua_gettop(env.state()), 0);
         EXPECT_EQ(lua_gettop(env.core()->callThread), 1);
+    }
+
+    // Runs `script`, which defines the round functions, then calls each of `rounds` with
+    // i = 1..count under pcall, and drains the finalizers left. Returns the rounds that
+    // succeeded and those that failed.
+    std::pair<int64_t, int64_t> Rounds(const std::string& script, std::initializer_list<const char*> rounds,
+                                       int count) {
+        RaisingFinalizers::Arm(env, 0);  // litter() for the script, nothing armed yet
+        std::string code = script + "\nlocal ok, failed = 0, 0\nfor i = 1, " + std::to_string(count) + " do\n";
+        for (const char* round : rounds)
+            code += std::string("if pcall(") + round + ", i) then ok = ok + 1 else failed = failed + 1 end\n";
+        code += "end\nreturn ok, failed";
+        auto r = env.DoString(code);
+        EXPECT_TRUE(RaisingFinalizers::Drain(env));
+        if (r.size() != 2) {
+            ADD_FAILURE() << "the rounds returned " << r.size() << " values";
+            return {-1, -1};
+        }
+        return {r[0].AsInteger(), r[1].AsInteger()};
     }
 
     LogCapture logs;
@@ -178,9 +199,7 @@ TEST_F(LuaRaisingFinalizers, ExportedBodiesDestroyEveryLocal) {
     // 400 rounds of statics taking and returning counted values and strings, and of a body
     // calling back into Lua with its locals alive. Three rounds in four arm a finalizer
     // before one of the calls, so its first allocation raises.
-    RaisingFinalizers::Arm(env, 0);  // litter() for the script, nothing armed yet
-    auto r = env.DoString(R"(
-        local failures, rounds = 0, 0
+    const auto [ok, failed] = Rounds(R"(
         local s = string.rep('s', 4096)
         local function echo(c, t) return t end
         local function round(i)
@@ -192,16 +211,11 @@ TEST_F(LuaRaisingFinalizers, ExportedBodiesDestroyEveryLocal) {
             if k == 2 then litter(1) end
             return Counted.Relay(echo, c, label)
         end
-        for i = 1, 400 do
-            if pcall(round, i) then rounds = rounds + 1 else failures = failures + 1 end
-        end
-        return rounds, failures
-    )");
-    ASSERT_TRUE(RaisingFinalizers::Drain(env));
-    ASSERT_EQ(r.size(), 2u);
+    )",
+                                     {"round"}, 400);
     // Each armed finalizer failed its round, from inside an exported call.
-    EXPECT_EQ(r[0].AsInteger(), 100);
-    EXPECT_EQ(r[1].AsInteger(), 300);
+    EXPECT_EQ(ok, 100);
+    EXPECT_EQ(failed, 300);
     ExpectIdle();
     EXPECT_EQ(env.DoString("return Counted.Relay(function(c, t) return t .. c.value end, Counted(5), 'x')")
                   .front()
@@ -221,12 +235,10 @@ std::string ReadFile(const std::string& path) {
 TEST_F(LuaRaisingFinalizers, PbAndSqliteBodiesLeakNothing) {
     const std::string schema = ReadFile(std::string(KELM_TEST_PROTO_DIR) + "/test_schema.pb");
     ASSERT_FALSE(schema.empty());
-    RaisingFinalizers::Arm(env, 0);  // litter() for the script, nothing armed yet
     env.Globals().Set("SCHEMA", schema);
-    auto r = env.DoString(R"(
+    const auto [ok, failed] = Rounds(R"(
         local pb, sqlite = require('pb'), require('sqlite')
         assert(pb.load(SCHEMA))
-        local failures, rounds = 0, 0
         local s = string.rep('p', 64)
         -- The paths that hold C++ objects while they push: a failed load's message, a
         -- field's description, a damaged decode's message, a type's first use.
@@ -257,16 +269,10 @@ TEST_F(LuaRaisingFinalizers, PbAndSqliteBodiesLeakNothing) {
             db:exec('select a, b from t', function(_, n, values, names) return 0 end)
             db:close()
         end
-        for i = 1, 300 do
-            if pcall(pbRound, i) then rounds = rounds + 1 else failures = failures + 1 end
-            if pcall(sqliteRound, i) then rounds = rounds + 1 else failures = failures + 1 end
-        end
-        return rounds, failures
-    )");
-    ASSERT_TRUE(RaisingFinalizers::Drain(env));
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].AsInteger(), 60 + 150);
-    EXPECT_EQ(r[1].AsInteger(), 240 + 150) << "each armed finalizer fails its round";
+    )",
+                                     {"pbRound", "sqliteRound"}, 300);
+    EXPECT_EQ(ok, 60 + 150);
+    EXPECT_EQ(failed, 240 + 150) << "each armed finalizer fails its round";
     ExpectIdle();
     EXPECT_EQ(env.DoString("local pb = require('pb') pb.clear() assert(pb.load(SCHEMA))\n"
                            "return pb.decode('kelm.test.Scalars', pb.encode('kelm.test.Scalars', {i32 = 9})).i32")
