@@ -205,8 +205,8 @@ private:
             return Push<kArgsOwn>(L, [result](lua_State* S) { return PushResult<R>(S, std::forward<R>(*result)); });
         } else {
             std::remove_cv_t<R> result = std::invoke(fn_, std::get<I>(args).get()...);
-            return Push < kArgsOwn || !std::is_trivially_destructible_v < R >>
-                                          (L, [&result](lua_State* S) { return PushResult<R>(S, std::move(result)); });
+            constexpr bool kOwns = kArgsOwn || !std::is_trivially_destructible_v<R>;
+            return Push<kOwns>(L, [&result](lua_State* S) { return PushResult<R>(S, std::move(result)); });
         }
     }
 

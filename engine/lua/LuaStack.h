@@ -12,6 +12,12 @@
 // kValue = true, Push(L, v), Get(L, idx) (throws detail::TypeMismatch, as
 // ThrowExpected does) and Score(L, idx) (0 = does not convert, 1..3 = how well, for
 // overload choice).
+//
+// Get and Score never raise a Lua error: they allocate nothing in Lua (numbers are
+// written as strings here; references are made in a protected step), so arguments are
+// read while C++ objects live. Push may raise, as any allocation may: callers run it in
+// a protected step (LuaProtected.h) unless nothing with a destructor is alive, and a
+// Push makes its own C++ objects only after Lua has allocated (PushEmptyBox).
 #include <cmath>
 #include <concepts>
 #include <cstdint>
