@@ -6,7 +6,9 @@
 // Lua is built as C here, so its errors are longjmps: one raised while C++ objects
 // are alive would skip their destructors. A body therefore never raises itself. It
 // throws a C++ exception, or returns kRaiseTop with the error value pushed, and the
-// barrier raises the Lua error once the body and all its locals are finished.
+// barrier raises the Lua error once the body and all its locals are finished. What a
+// body pushes or allocates while it holds C++ objects goes through a protected step
+// (LuaProtected.h), whose Lua error comes back as RaisedError and is raised as it was.
 //
 //   int LoadBody(lua_State* L) { ... throw std::runtime_error("..."); ... }
 //   lua_pushcfunction(L, &ExceptionBarrier<&LoadBody>);
@@ -16,6 +18,7 @@
 #include <string_view>
 
 #include "engine/lua/LuaError.h"
+#include "engine/lua/LuaProtected.h"
 
 namespace kelm::engine::lua {
 
@@ -50,6 +53,8 @@ int ExceptionBarrier(lua_State* L) {
     try {
         results = Body(L);
         thrown = false;
+    } catch (const detail::RaisedError& e) {
+        detail::StoreError({}, e.message(), false);
     } catch (const LuaException& e) {
         detail::StoreError(Wording::kPrefix, e.message(), Wording::kWhere && e.traceback().empty());
     } catch (const std::exception& e) {

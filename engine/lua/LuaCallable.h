@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lua/LuaProtected.h"
 #include "engine/lua/LuaStack.h"
 
 namespace kelm::engine::lua::detail {
@@ -189,6 +190,9 @@ private:
         }
     }
 
+    // Reading the arguments never raises a Lua error; pushing the result can (any allocation
+    // may run a raising finalizer), so while the arguments or the result own C++ objects it
+    // runs in a protected step, whose error unwinds through them as a C++ exception.
     template <size_t... I>
     int Invoke(lua_State* L, int base, const Site& site, std::index_sequence<I...>) const {
         // Braced initialisation fills the arguments left to right.
@@ -196,9 +200,25 @@ private:
         if constexpr (std::is_void_v<R>) {
             std::invoke(fn_, std::get<I>(args).get()...);
             return 0;
+        } else if constexpr (std::is_reference_v<R>) {
+            auto* result = &std::invoke(fn_, std::get<I>(args).get()...);
+            return Push<kArgsOwn>(L, [result](lua_State* S) { return PushResult<R>(S, std::forward<R>(*result)); });
         } else {
-            return PushResult<R>(L, std::invoke(fn_, std::get<I>(args).get()...));
+            std::remove_cv_t<R> result = std::invoke(fn_, std::get<I>(args).get()...);
+            constexpr bool kOwns = kArgsOwn || !std::is_trivially_destructible_v<R>;
+            return Push<kOwns>(L, [&result](lua_State* S) { return PushResult<R>(S, std::move(result)); });
         }
+    }
+
+    static constexpr bool kArgsOwn = !(std::is_trivially_destructible_v<Arg<P>> && ...);
+
+    template <bool kProtect, class Pusher>
+    static int Push(lua_State* L, const Pusher& push) {
+        if constexpr (kProtect)
+            return Protected(
+                L, [&push](lua_State* S) { push(S); }, LUA_MULTRET);
+        else
+            return push(L);
     }
 
     mutable F fn_;

@@ -9,6 +9,10 @@ namespace detail {
 
 namespace {
 
+// Below RegisterClass and PlaceGlobal, which run them in protected steps.
+void MakeClassTables(lua_State* L, ClassInfo* c, bool hidden);
+void PlaceGlobalRaw(lua_State* L, std::string_view path);
+
 int InvokeSet(lua_State* L) {
     return Dispatch(L, *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1))));
 }
@@ -86,19 +90,17 @@ int InstanceEq(lua_State* L) {
     return 1;
 }
 
+// Formatted by Lua: no C++ string is alive while it allocates.
 int InstanceToString(lua_State* L) {
     const Box* box = ToBox(L, 1);
     if (!box) ThrowExpected(L, 1, "exported object");
-    std::string text;
-    if (box->cls->hostObject) {
-        text = box->object.Get() ? box->cls->name + " (" + std::to_string(box->object.id()) + ")"
-                                 : box->cls->name + " (destroyed)";
-    } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%p", box->ptr);
-        text = box->cls->name + ": " + buf;
-    }
-    lua_pushlstring(L, text.data(), text.size());
+    const char* name = box->cls->name.c_str();
+    if (!box->cls->hostObject)
+        lua_pushfstring(L, "%s: %p", name, box->ptr);
+    else if (box->object.Get())
+        lua_pushfstring(L, "%s (%I)", name, static_cast<lua_Integer>(box->object.id()));
+    else
+        lua_pushfstring(L, "%s (destroyed)", name);
     return 1;
 }
 
@@ -210,7 +212,6 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
             Log::WarningF("Lua class {0} is already exported as {1}; keeping {1}", std::string(name), existing->name);
         return existing;
     }
-    CheckStack(L, 8);
     auto owned = std::make_unique<ClassInfo>(type);
     ClassInfo* c = owned.get();
     c->name = std::string(name);
@@ -219,7 +220,19 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
     c->upcast = base ? upcast : nullptr;
     c->hostObject = hostObject;
     c->isInstance = isInstance;
+    Protected(
+        L, [c, hidden](lua_State* S) { MakeClassTables(S, c, hidden); }, 0);
+    core.classes.emplace(type, std::move(owned));
+    if (hostObject) core.dynamicClasses.clear();
+    return c;
+}
 
+namespace {
+
+// The class's tables: members, statics, the instance metatable and the class table.
+void MakeClassTables(lua_State* L, ClassInfo* c, bool hidden) {
+    CheckStack(L, 8);
+    const ClassInfo* base = c->base;
     lua_newtable(L);
     c->members = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_newtable(L);
@@ -271,10 +284,9 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
         lua_pop(L, 2);
         PlaceGlobal(L, c->name);
     }
-    core.classes.emplace(type, std::move(owned));
-    if (hostObject) core.dynamicClasses.clear();
-    return c;
 }
+
+}  // namespace
 
 void AddFunction(lua_State* L, ClassInfo* c, SiteKind kind, std::string_view name, std::unique_ptr<Callable> fn) {
     EnvCore& core = CoreOf(L);
@@ -342,10 +354,13 @@ void AddFunction(lua_State* L, ClassInfo* c, SiteKind kind, std::string_view nam
                 break;
         }
         if (table != LUA_NOREF) {
-            CheckStack(L, 4);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-            RawSetField(L, -1, key.c_str(), &ExceptionBarrier<&InvokeSet>, set);
-            lua_pop(L, 1);
+            Protected(
+                L,
+                [table, &key, set](lua_State* S) {
+                    lua_rawgeti(S, LUA_REGISTRYINDEX, table);
+                    RawSetField(S, -1, key.c_str(), &ExceptionBarrier<&InvokeSet>, set);
+                },
+                0);
         }
     }
     set->overloads.push_back(std::move(fn));
@@ -376,24 +391,37 @@ void AddProperty(lua_State* L, ClassInfo* c, bool isStatic, std::string_view nam
         p->name = key;
         core.properties.push_back(std::move(owned));
         props[key] = p;
-        CheckStack(L, 3);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, isStatic ? c->statics : c->members);
-        lua_pushlightuserdata(L, p);
-        lua_setfield(L, -2, key.c_str());
-        lua_pop(L, 1);
+        Protected(
+            L,
+            [table = isStatic ? c->statics : c->members, &key, p](lua_State* S) {
+                lua_rawgeti(S, LUA_REGISTRYINDEX, table);
+                lua_pushlightuserdata(S, p);
+                lua_setfield(S, -2, key.c_str());
+            },
+            0);
     }
     if (getter) p->getter = std::move(getter);
     if (setter) p->setter = std::move(setter);
 }
 
 void SetMetamethod(lua_State* L, ClassInfo* c, const char* event, lua_CFunction fn) {
-    CheckStack(L, 3);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, c->metatable);
-    RawSetField(L, -1, event, fn);
-    lua_pop(L, 1);
+    Protected(
+        L,
+        [c, event, fn](lua_State* S) {
+            lua_rawgeti(S, LUA_REGISTRYINDEX, c->metatable);
+            RawSetField(S, -1, event, fn);
+        },
+        0);
 }
 
 void PlaceGlobal(lua_State* L, std::string_view path) {
+    Protected(
+        L, [path](lua_State* S) { PlaceGlobalRaw(S, path); }, 0, 1);
+}
+
+namespace {
+
+void PlaceGlobalRaw(lua_State* L, std::string_view path) {
     CheckStack(L, 5);
     const int value = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -427,18 +455,26 @@ void PlaceGlobal(lua_State* L, std::string_view path) {
     lua_settop(L, value - 1);
 }
 
+}  // namespace
+
 }  // namespace detail
 
 LuaEnum::LuaEnum(LuaEnv& env, std::string_view name, const std::vector<std::pair<std::string, lua_Integer>>& values)
     : L_(env.state()), name_(name) {
     if (!L_) throw LuaException("the Lua environment was disposed");
-    CheckStack(L_, 4);
-    lua_createtable(L_, 0, static_cast<int>(values.size()));
-    for (const auto& [key, value] : values) {
-        lua_pushlstring(L_, key.data(), key.size());
-        lua_pushinteger(L_, value);
-        lua_rawset(L_, -3);
-    }
+    detail::Protected(
+        L_,
+        [&values](lua_State* S) {
+            CheckStack(S, 4);
+            lua_createtable(S, 0, static_cast<int>(values.size()));
+            for (const auto& [key, value] : values) {
+                lua_pushlstring(S, key.data(), key.size());
+                lua_pushinteger(S, value);
+                lua_rawset(S, -3);
+            }
+        },
+        1);
+    detail::StackGuard guard(L_, lua_gettop(L_) - 1);
     table_ = LuaRef::FromStack(L_, -1);
     detail::PlaceGlobal(L_, name_);
 }

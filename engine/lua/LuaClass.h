@@ -16,6 +16,7 @@
 //
 // The pieces, each included here:
 //   LuaBarrier.h    the exception barrier every C function given to Lua runs through
+//   LuaProtected.h  protected steps, for host code that pushes or allocates in Lua
 //   LuaClassInfo.h  the records of exported classes and the userdata of their instances
 //   LuaStack.h      how C++ types cross the stack (LuaType<T> for plain values)
 //   LuaCallable.h   C++ functions and overload sets as Lua calls them

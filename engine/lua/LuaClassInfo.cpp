@@ -109,18 +109,18 @@ void PushObject(lua_State* L, Object* object) {
     lua_remove(L, -2);
 }
 
-void PushOwnedObject(lua_State* L, std::shared_ptr<Object> object) {
-    PushObject(L, object.get());
-    if (Box* box = ToBox(L, -1)) box->owner = std::move(object);
+void TakeOwnership(lua_State* L, int idx, std::unique_ptr<Object> object) {
+    if (Box* box = ToBox(L, idx)) box->owner = std::shared_ptr<Object>(std::move(object));
 }
 
-void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner) {
+Box* PushEmptyBox(lua_State* L, const ClassInfo* cls, const std::type_info& type) {
     if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
     CheckStack(L, 2);
-    void* mem = lua_newuserdata(L, sizeof(Box));
-    Seal(new (mem) Box{cls, ptr, std::move(owner), {}});
+    auto* box = new (lua_newuserdata(L, sizeof(Box))) Box{nullptr, nullptr, nullptr, {}};
+    Seal(box);
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
     lua_setmetatable(L, -2);
+    return box;
 }
 
 ClassInfo* FindClass(EnvCore& core, std::type_index type) {

@@ -77,11 +77,19 @@ ClassInfo* RegisterClass(lua_State* L, std::type_index type, std::string_view na
 void SetMetamethod(lua_State* L, ClassInfo* cls, const char* event, lua_CFunction fn);
 // Pushes the object's userdata with its dynamic exported class; nil when null or destroyed.
 void PushObject(lua_State* L, Object* object);
-// The same, and the userdata owns the object from now on: it is destroyed with the last
-// Lua value that holds it.
-void PushOwnedObject(lua_State* L, std::shared_ptr<Object> object);
-// Pushes a plain-class instance; throws when the class is not exported.
-void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr, std::shared_ptr<void> owner);
+// Gives the userdata at idx (pushed by PushObject) the object to own from now on: it is
+// destroyed with the last Lua value that holds it. Makes no Lua allocation.
+void TakeOwnership(lua_State* L, int idx, std::unique_ptr<Object> object);
+// Pushes the userdata of a plain-class instance with nothing in it yet; throws when the
+// class is not exported. The caller fills in ptr, owner, then cls: made after Lua has
+// allocated, the owner is never alive in a frame a Lua error could jump over.
+Box* PushEmptyBox(lua_State* L, const ClassInfo* cls, const std::type_info& type);
+// Pushes a borrowed plain-class instance: the C++ side keeps it alive.
+inline void PushPlain(lua_State* L, const ClassInfo* cls, const std::type_info& type, void* ptr) {
+    Box* box = PushEmptyBox(L, cls, type);
+    box->ptr = ptr;
+    box->cls = cls;
+}
 
 template <class T>
 ClassInfo* ClassOf(lua_State* L) {

@@ -110,11 +110,6 @@ int PackageNewIndex(lua_State* L) {
     return 0;
 }
 
-int GcStep(lua_State* L) {
-    lua_gc(L, LUA_GCSTEP, 0);
-    return 0;
-}
-
 std::string ChunkName(std::string_view name) {
     if (!name.empty() && (name[0] == '@' || name[0] == '=')) return std::string(name);
     return "@" + std::string(name);
@@ -319,13 +314,17 @@ void LuaEnv::Step() {
         std::lock_guard<std::mutex> lock(core_->releaseMutex);
         refs.swap(core_->released);
     }
-    for (int ref : refs) luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    // Protected: a script's __gc may raise.
-    lua_pushcfunction(L, &GcStep);
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        const char* msg = lua_tostring(L, -1);
-        Log::ErrorF("Lua collection step: {0}", msg ? msg : "error");
-        lua_pop(L, 1);
+    // Protected: a script's __gc may raise, and freeing a slot may grow the registry.
+    try {
+        detail::Protected(
+            L,
+            [&refs](lua_State* S) {
+                for (int ref : refs) luaL_unref(S, LUA_REGISTRYINDEX, ref);
+                lua_gc(S, LUA_GCSTEP, 0);
+            },
+            0);
+    } catch (const LuaException& e) {
+        Log::ErrorF("Lua collection step: {0}", e.message());
     }
 }
 
@@ -372,12 +371,15 @@ void LuaEnv::SetFileAccess(LuaFileAccess access) {
 
 void LuaEnv::AddBuiltin(std::string_view name, lua_CFunction open) {
     lua_State* L = detail::UsableState(*core_);
-    CheckStack(L, 3);
-    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushcfunction(L, open);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    detail::Protected(
+        L,
+        [name, open](lua_State* S) {
+            luaL_getsubtable(S, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+            lua_pushlstring(S, name.data(), name.size());
+            lua_pushcfunction(S, open);
+            lua_rawset(S, -3);
+        },
+        0);
 }
 
 LuaResults LuaEnv::DoString(std::string_view code, std::string_view chunkName) {

@@ -133,7 +133,7 @@ struct LuaType<LuaMapView<Map>> {
             SetMetamethod(L, cls, "__len", &ExceptionBarrier<&MapLen<Map>>);
             SetMetamethod(L, cls, "__pairs", &ExceptionBarrier<&MapPairs<Map>>);
         }
-        PushPlain(L, cls, typeid(LuaMapView<Map>), &view.map(), nullptr);
+        PushPlain(L, cls, typeid(LuaMapView<Map>), &view.map());
     }
     static LuaMapView<Map> Get(lua_State* L, int idx) {
         detail::Box* box = detail::ToBox(L, idx);

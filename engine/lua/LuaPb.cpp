@@ -11,7 +11,10 @@
 //
 // Every exported function is a trampoline (Entry<>, the binding's exception
 // barrier): lua_error is only called after every C++ object of the body is gone.
-// Bodies use raw table access only, so no metamethod can raise mid-body.
+// Bodies use raw table access only, so no metamethod can raise mid-body. Any push
+// may still raise (a finalizer run by the allocation), so no C++ object with a
+// destructor is alive across one: pushes that need such an object run in a
+// protected step (PushFailure, PushField).
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 
@@ -24,6 +27,7 @@
 #include "engine/log/Log.h"
 #include "engine/lua/LuaBarrier.h"
 #include "engine/lua/LuaModules.h"
+#include "engine/lua/LuaProtected.h"
 #include "engine/lua/pb/PbDecoder.h"
 #include "engine/lua/pb/PbEncoder.h"
 #include "engine/lua/pb/PbSchema.h"
@@ -70,11 +74,7 @@ int LoadFileBody(lua_State* L) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        lua_pushboolean(L, 0);
-        lua_pushstring(L, ("pb.loadfile: cannot read '" + path + "'").c_str());
-        return 2;
-    }
+    if (!in && !in.eof()) return PushFailure(L, "pb.loadfile: cannot read '" + path + "'");
     return PushLoadResult(L, S, bytes, "pb.loadfile");
 }
 
@@ -108,10 +108,15 @@ int DecodeBody(lua_State* L) {
         lua_createtable(L, 0, DecodedTableSize(ti));
         DecodeMessage(c, ti, base + 1, data, n);
     } catch (const WireError& e) {
+        // Never raise from a handler: the exception would be left alive.
         lua_settop(L, base);
-        lua_pushnil(L);
-        lua_pushstring(L, e.what());
-        return 2;
+        return lua::detail::Protected(
+            L,
+            [&e](lua_State* T) {
+                lua_pushnil(T);
+                lua_pushstring(T, e.what());
+            },
+            2);
     }
     lua_settop(L, base + 1);
     return 1;
@@ -132,13 +137,13 @@ int TypeBody(lua_State* L) {
     PbState& S = State(L);
     std::string_view name = ArgString(L, 1, "pb.type", "type name");
     if (const gp::Descriptor* d = FindMessage(S, name)) {
-        lua_pushstring(L, ("." + d->full_name()).c_str());
+        PushFullName(L, d->full_name());
         lua_pushlstring(L, d->name().data(), d->name().size());
         PushKind(L, d);
         return 3;
     }
     if (const gp::EnumDescriptor* e = FindEnum(S, name)) {
-        lua_pushstring(L, ("." + e->full_name()).c_str());
+        PushFullName(L, e->full_name());
         lua_pushlstring(L, e->name().data(), e->name().size());
         lua_pushstring(L, "enum");
         return 3;
@@ -173,14 +178,14 @@ struct Rows {
 };
 
 void CollectEnum(Rows& rows, const gp::EnumDescriptor* e) {
-    lua_pushstring(rows.L, ("." + e->full_name()).c_str());
+    PushFullName(rows.L, e->full_name());
     lua_pushlstring(rows.L, e->name().data(), e->name().size());
     lua_pushstring(rows.L, "enum");
     rows.Add();
 }
 
 void CollectMessage(Rows& rows, const gp::Descriptor* d) {
-    lua_pushstring(rows.L, ("." + d->full_name()).c_str());
+    PushFullName(rows.L, d->full_name());
     lua_pushlstring(rows.L, d->name().data(), d->name().size());
     PushKind(rows.L, d);
     rows.Add();
@@ -207,23 +212,29 @@ int TypesBody(lua_State* L) {
     return PushIterator(L, rows.table, 3);
 }
 
-// name, number, type name, default (as written in the schema, or nil), label
+// name, number, type name, default (as written in the schema, or nil), label. Pushed in a
+// protected step: the default's text lives in a proto here.
 void PushField(lua_State* L, const FD* fd) {
-    lua_pushlstring(L, fd->name().data(), fd->name().size());
-    lua_pushinteger(L, fd->number());
-    if (fd->message_type())
-        lua_pushstring(L, ("." + fd->message_type()->full_name()).c_str());
-    else if (fd->enum_type())
-        lua_pushstring(L, ("." + fd->enum_type()->full_name()).c_str());
-    else
-        lua_pushstring(L, FD::TypeName(fd->type()));
     gp::FieldDescriptorProto proto;
     fd->CopyTo(&proto);
-    if (proto.has_default_value())
-        lua_pushlstring(L, proto.default_value().data(), proto.default_value().size());
-    else
-        lua_pushnil(L);
-    lua_pushstring(L, fd->is_repeated() ? "repeated" : fd->is_required() ? "required" : "optional");
+    lua::detail::Protected(
+        L,
+        [fd, &proto](lua_State* T) {
+            lua_pushlstring(T, fd->name().data(), fd->name().size());
+            lua_pushinteger(T, fd->number());
+            if (fd->message_type())
+                PushFullName(T, fd->message_type()->full_name());
+            else if (fd->enum_type())
+                PushFullName(T, fd->enum_type()->full_name());
+            else
+                lua_pushstring(T, FD::TypeName(fd->type()));
+            if (proto.has_default_value())
+                lua_pushlstring(T, proto.default_value().data(), proto.default_value().size());
+            else
+                lua_pushnil(T);
+            lua_pushstring(T, fd->is_repeated() ? "repeated" : fd->is_required() ? "required" : "optional");
+        },
+        5);
 }
 
 int FieldBody(lua_State* L) {

@@ -67,10 +67,18 @@ LuaRef LuaRef::FromStack(lua_State* L, int idx) {
     if (type == LUA_TNIL || type == LUA_TNONE) return {};
     CheckStack(L, 1);
     lua_pushvalue(L, idx);
-    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    // luaL_ref may grow the registry: a failed allocation must not jump over the caller.
+    int ref = LUA_NOREF;
+    detail::Protected(
+        L, [&ref](lua_State* S) { ref = luaL_ref(S, LUA_REGISTRYINDEX); }, 0, 1);
     detail::EnvCore& core = detail::CoreOf(L);
     LuaRef out;
-    out.slot_ = std::make_shared<detail::RefSlot>(core.shared_from_this(), ref, core.generation, type);
+    try {
+        out.slot_ = std::make_shared<detail::RefSlot>(core.shared_from_this(), ref, core.generation, type);
+    } catch (...) {
+        core.QueueRelease(ref, core.generation);
+        throw;
+    }
     return out;
 }
 

@@ -2,6 +2,11 @@
 // Calls from C++ into Lua: the templated members of LuaRef (Call, TryCall, Get, Set)
 // and LuaValue (As), and what they share with LuaEnv::DoString. Arguments and
 // results convert through the stack traits (LuaStack.h).
+//
+// Every push that can allocate (strings, objects, tables) runs in a protected step
+// (LuaProtected.h) before the call's own lua_pcall, so a raising finalizer or a failed
+// allocation is a LuaException at the caller, never an abort. Reading results back
+// never raises: strings are copied, numbers formatted here, references made in a step.
 #include <string>
 #include <thread>
 #include <tuple>
@@ -10,6 +15,7 @@
 
 #include "engine/lua/LuaEnv.h"
 #include "engine/lua/LuaError.h"
+#include "engine/lua/LuaProtected.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaValue.h"
@@ -102,6 +108,34 @@ void PushArgument(lua_State* L, U&& v) {
     }
 }
 
+// Pushes that never allocate, so never raise: a call of only these needs no protected step.
+// That is the per-frame hook, instance:Update(dt).
+template <class T>
+inline constexpr bool kPushesWithoutRaising = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, LuaRef>;
+
+// Pushes the C function First (for Get and Set), the kept value `ref` and the values;
+// StateFor made room for them.
+template <lua_CFunction... First, class... Args>
+void PushRefAndArgs(lua_State* L, int ref, Args&&... args) {
+    static_assert(sizeof...(First) <= 1);
+    if constexpr ((kPushesWithoutRaising<PushedType<Args>> && ...)) {
+        (lua_pushcfunction(L, First), ...);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        (PushArgument<PushedType<Args>>(L, std::forward<Args>(args)), ...);
+    } else {
+        constexpr int n = static_cast<int>(sizeof...(Args) + sizeof...(First)) + 1;
+        Protected(
+            L,
+            [&](lua_State* S) {
+                CheckStack(S, n);
+                (lua_pushcfunction(S, First), ...);
+                lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
+                (PushArgument<PushedType<Args>>(S, std::forward<Args>(args)), ...);
+            },
+            n);
+    }
+}
+
 template <class R>
 void CheckResultType() {
     if constexpr (kIsTuple<R>) {
@@ -137,8 +171,7 @@ R LuaRef::Call(Args&&... args) const {
         // and room for the call, so there is nothing to look up or check.
         detail::CallThreadScope scope(*slot->core);
         lua_State* T = slot->core->callThread;
-        lua_rawgeti(T, LUA_REGISTRYINDEX, slot->ref);
-        (detail::PushArgument<detail::PushedType<Args>>(T, std::forward<Args>(args)), ...);
+        detail::PushRefAndArgs(T, slot->ref, std::forward<Args>(args)...);
         detail::PCall(T, 1, n, detail::ResultCount<R>());
         if constexpr (std::is_void_v<R>) {
             scope.clean = true;
@@ -148,13 +181,12 @@ R LuaRef::Call(Args&&... args) const {
         }
     }
     int top = 0;
-    lua_State* L = detail::StateFor(slot_.get(), static_cast<int>(sizeof...(Args)) + 2, "call", top);
+    lua_State* L = detail::StateFor(slot_.get(), n + 2, "call", top);
     detail::StackGuard guard(L, top);
     const int handler = guard.top + 1;
     detail::PushHandler(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref);
-    (detail::PushArgument<detail::PushedType<Args>>(L, std::forward<Args>(args)), ...);
-    detail::PCall(L, handler, static_cast<int>(sizeof...(Args)), detail::ResultCount<R>());
+    detail::PushRefAndArgs(L, slot_->ref, std::forward<Args>(args)...);
+    detail::PCall(L, handler, n, detail::ResultCount<R>());
     return detail::TakeResults<R>(L, handler + 1);
 }
 
@@ -179,9 +211,7 @@ T LuaRef::Get(const K& key) const {
     detail::StackGuard guard(L, top);
     const int handler = guard.top + 1;
     detail::PushHandler(L);
-    lua_pushcfunction(L, &detail::GetFieldFn);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref);
-    detail::Stack<detail::PushedType<K>>::Push(L, key);
+    detail::PushRefAndArgs<&detail::GetFieldFn>(L, slot_->ref, key);
     detail::PCall(L, handler, 2, 1);
     return detail::Result<T>(L, handler + 1, 1);
 }
@@ -193,10 +223,7 @@ void LuaRef::Set(const K& key, const V& value) const {
     detail::StackGuard guard(L, top);
     const int handler = guard.top + 1;
     detail::PushHandler(L);
-    lua_pushcfunction(L, &detail::SetFieldFn);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref);
-    detail::Stack<detail::PushedType<K>>::Push(L, key);
-    detail::Stack<detail::PushedType<V>>::Push(L, value);
+    detail::PushRefAndArgs<&detail::SetFieldFn>(L, slot_->ref, key, value);
     detail::PCall(L, handler, 3, 0);
 }
 
@@ -205,7 +232,11 @@ T LuaValue::As() const {
     detail::CheckResultType<T>();
     lua_State* L = detail::StateForValue(*this);
     detail::StackGuard guard(L);
-    Push(L);
+    if (type_ == Type::String || type_ == Type::Object)
+        detail::Protected(
+            L, [this](lua_State* S) { Push(S); }, 1);
+    else
+        Push(L);
     try {
         return detail::Stack<T>::Get(L, -1);
     } catch (const detail::TypeMismatch& e) {

@@ -1,6 +1,7 @@
 #include "engine/lua/LuaStack.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kelm::engine::lua {
 
@@ -15,6 +16,14 @@ std::string NumberText(lua_Number d) {
 }
 
 }  // namespace
+
+std::string NumberString(lua_Number d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf - 2, LUA_NUMBER_FMT, static_cast<LUAI_UACNUMBER>(d));
+    // As Lua's tostring: a float that reads as an integer gets ".0".
+    if (buf[std::strspn(buf, "-0123456789")] == '\0') std::strcat(buf, ".0");
+    return buf;
+}
 
 // ---- messages ------------------------------------------------------------------
 
@@ -46,19 +55,15 @@ void ThrowExpected(lua_State* L, int idx, std::string_view what) {
 
 std::string LuaType<std::string>::Get(lua_State* L, int idx) {
     const int t = lua_type(L, idx);
-    size_t n = 0;
     if (t == LUA_TSTRING) {
+        size_t n = 0;
         const char* s = lua_tolstring(L, idx, &n);
         return std::string(s, n);
     }
+    // Written here, not by lua_tolstring: that allocates a Lua string, and so may raise.
     if (t == LUA_TNUMBER) {
-        // Converted on a copy: the original slot keeps its number.
-        CheckStack(L, 1);
-        lua_pushvalue(L, idx);
-        const char* s = lua_tolstring(L, -1, &n);
-        std::string out(s, n);
-        lua_pop(L, 1);
-        return out;
+        if (lua_isinteger(L, idx)) return std::to_string(static_cast<long long>(lua_tointeger(L, idx)));
+        return detail::NumberString(lua_tonumber(L, idx));
     }
     ThrowExpected(L, idx, "string");
 }

@@ -12,6 +12,12 @@
 // kValue = true, Push(L, v), Get(L, idx) (throws detail::TypeMismatch, as
 // ThrowExpected does) and Score(L, idx) (0 = does not convert, 1..3 = how well, for
 // overload choice).
+//
+// Get and Score never raise a Lua error: they allocate nothing in Lua (numbers are
+// written as strings here; references are made in a protected step), so arguments are
+// read while C++ objects live. Push may raise, as any allocation may: callers run it in
+// a protected step (LuaProtected.h) unless nothing with a destructor is alive, and a
+// Push makes its own C++ objects only after Lua has allocated (PushEmptyBox).
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -70,6 +76,9 @@ public:
 private:
     bool destroyed_;
 };
+
+// A float as Lua's tostring writes it ("%.14g", and ".0" when it reads as an integer).
+std::string NumberString(lua_Number d);
 
 // Type of the value at idx as messages show it: class names for exported userdata.
 std::string TypeNameAt(lua_State* L, int idx);
@@ -175,7 +184,7 @@ void PushBorrowed(lua_State* L, T* p) {
         return;
     }
     using U = std::remove_cv_t<T>;
-    PushPlain(L, ClassOf<U>(L), typeid(U), const_cast<U*>(p), nullptr);
+    PushPlain(L, ClassOf<U>(L), typeid(U), const_cast<U*>(p));
 }
 
 template <class E>
@@ -204,7 +213,9 @@ struct Stack {
                 lua_pushnil(L);
                 return;
             }
-            PushOwnedObject(L, std::shared_ptr<Object>(std::move(v)));
+            // The push may raise: until it has succeeded, v still owns the object.
+            PushObject(L, v.get());
+            TakeOwnership(L, -1, std::move(v));
         } else if constexpr (kIsShared<E>) {
             using T = std::remove_cv_t<typename E::element_type>;
             if (!v) {
@@ -214,12 +225,19 @@ struct Stack {
             if constexpr (kIsHostObject<T>) {
                 PushObject(L, const_cast<T*>(v.get()));
             } else {
-                PushPlain(L, ClassOf<T>(L), typeid(T), const_cast<T*>(v.get()), std::const_pointer_cast<T>(v));
+                const ClassInfo* cls = ClassOf<T>(L);
+                Box* box = PushEmptyBox(L, cls, typeid(T));
+                box->ptr = const_cast<T*>(v.get());
+                box->owner = std::const_pointer_cast<T>(v);
+                box->cls = cls;
             }
         } else if constexpr (kIsPlainClass<E>) {
-            auto owned = std::make_shared<E>(std::forward<U>(v));
-            E* raw = owned.get();
-            PushPlain(L, ClassOf<E>(L), typeid(E), raw, std::move(owned));
+            const ClassInfo* cls = ClassOf<E>(L);
+            Box* box = PushEmptyBox(L, cls, typeid(E));
+            auto owned = std::make_shared<E>(std::forward<U>(v));  // after the userdata: see PushEmptyBox
+            box->ptr = owned.get();
+            box->owner = std::move(owned);
+            box->cls = cls;
         } else {
             static_assert(kAlwaysFalse<E>, "this type cannot cross to Lua (host objects cross as pointers)");
         }

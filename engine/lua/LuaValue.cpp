@@ -1,7 +1,6 @@
 #include "engine/lua/LuaValue.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/lua/LuaClass.h"
 
@@ -133,14 +132,8 @@ std::string LuaValue::ToString() const {
             return std::get<bool>(v_) ? "true" : "false";
         case Type::Integer:
             return std::to_string(std::get<int64_t>(v_));
-        case Type::Number: {
-            // As Lua prints floats: %.14g, with ".0" when it would read as an integer.
-            char buf[64];
-            std::snprintf(buf, sizeof buf, LUA_NUMBER_FMT, std::get<double>(v_));
-            std::string s = buf;
-            if (s.find_first_of(".eEin") == std::string::npos) s += ".0";
-            return s;
-        }
+        case Type::Number:
+            return detail::NumberString(std::get<double>(v_));
         case Type::String:
             return std::get<std::string>(v_);
         case Type::Object: {

@@ -71,13 +71,14 @@ void PushCallback(lua_State* L, const Callback& cb) {
         return;
     }
     lua_pop(L, 1);
+    // The copy is made once the userdata has its finalizer: any allocation before may raise.
     void* mem = lua_newuserdata(L, sizeof(Callback));
-    new (mem) Callback(cb);
     if (luaL_newmetatable(L, kBoxMeta)) {
         lua_pushcfunction(L, &DestroyBox);
         lua_setfield(L, -2, "__gc");
     }
     lua_setmetatable(L, -2);
+    new (mem) Callback(cb);
     lua_pushcclosure(L, &CallClosure, 1);
     lua_pushvalue(L, -1);
     lua_rawsetp(L, -3, cb.key());

@@ -15,6 +15,7 @@
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
+#include "support/RaisingFinalizers.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -70,6 +71,10 @@ protected:
         mod("Comp/OnlyUpdate",
             "local C = {}\nfunction C.New(t) return { Update = function(self) log[#log + 1] = 'Update' end } end\n"
             "return C");
+        // Allocates nothing in Lua: what allocates is the host pushing the component.
+        mod("Comp/Quiet",
+            "local inst = {}\nfunction inst.Update(self) end\nfunction inst.OnDestroy(self, go) end\n"
+            "local C = {}\nfunction C.New(t) return inst end\nreturn C");
         mod("Comp/NotClass", "return 5");
         mod("Comp/Raises", "local C = {}\nfunction C.New(t) error('New failed') end\nreturn C");
         mod("Comp/NoInstance", "local C = {}\nfunction C.New(t) return 42 end\nreturn C");
@@ -124,6 +129,46 @@ TEST_F(LuaBehaviourTest, EveryMomentReachesTheInstanceInOrder) {
     world->SendApplicationPause(true);
     engine::DestroyImmediate(go);
     EXPECT_EQ(Log(), "OnApplicationFocus=false,OnApplicationPause=true,OnDestroy=self");
+}
+
+TEST_F(LuaBehaviourTest, RaisingFinalizersFailOnlyTheMomentsTheyHit) {
+    engine::lua::LuaEnv& env = *LuaModule::Instance()._luaEnv;
+    const auto core = env.core();
+    test::LogCapture logs;
+    // Binding pushes each new component to New, OnDestroy pushes it again once Lua let
+    // go of it; Update runs in between. The module is loaded first: only the pushes remain.
+    engine::DestroyImmediate(LuaBehaviour::AddLuaComponent(Make("first"), "Comp/Quiet")->gameObject());
+    test::RaisingFinalizers::Arm(env, 12);
+    int refused = 0;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = Make("hero" + std::to_string(i));
+        try {
+            LuaBehaviour::AddLuaComponent(go, "Comp/Quiet");
+        } catch (const LuaException&) {
+            ++refused;
+        }
+        Step(0.02);
+        engine::DestroyImmediate(go);
+    }
+    ASSERT_TRUE(test::RaisingFinalizers::Drain(env));
+    EXPECT_GT(refused, 0) << "no finalizer raised while binding";
+    EXPECT_EQ(refused + static_cast<int>(logs.Count(engine::LogLevel::Error, "finalizer raised")), 12)
+        << "each finalizer error fails one binding or one moment";
+    EXPECT_EQ(core->callDepth, 0);
+
+    // The frames went on, and a new component gets its moments again.
+    ClearLog();
+    GameObject* go = Make("after");
+    ASSERT_NE(LuaBehaviour::AddLuaComponent(go, "Comp/Recorder"), nullptr);
+    Step(0.02);
+    engine::DestroyImmediate(go);
+    const std::string seen = Log();
+    for (const char* moment : {"Awake=self", "Start", "Update", "LateUpdate", "OnDestroy=self"})
+        EXPECT_NE(seen.find(moment), std::string::npos) << moment << " in " << seen;
+    LuaModule::Instance().DisposeEnv();
+    EXPECT_TRUE(core->L == nullptr && core->closing == nullptr) << "the state is closed";
+    kelm::boot::ProcessState::Install();
+    LuaModule::Instance().InitEnv();  // TearDown disposes again
 }
 
 TEST_F(LuaBehaviourTest, AddLuaComponentReusesASamePathAndBindsAnotherPathApart) {

@@ -13,6 +13,7 @@
 #include "lua/LuaModule.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
+#include "support/RaisingFinalizers.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -92,6 +93,35 @@ TEST_F(LuaEventRegistryTest, UnknownNamesWarnAndASecondAddReplaces) {
     LuaEventRegistry::CallEvent("Login", {LuaValue("uid")});
     EXPECT_EQ(Calls(), "second uid");
     EXPECT_EQ(LuaEventRegistry::callbacks.size(), 1u);
+}
+
+TEST_F(LuaEventRegistryTest, RaisingFinalizersDuringCallEventAreLuaErrorsAtTheCaller) {
+    Run(R"(received = 0
+           LuaEventRegistry.AddEvent("Big", function(s) received = received + #s end))");
+    engine::lua::LuaEnv& env = *LuaModule::Instance()._luaEnv;
+    const auto core = env.core();
+    test::LogCapture logs;
+    const LuaResults args = {LuaValue(std::string(64 * 1024, 'e'))};
+    constexpr int kArmed = 8, kCalls = 40;
+    test::RaisingFinalizers::Arm(env, kArmed);
+    int thrown = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        try {
+            LuaEventRegistry::CallEvent("Big", args);
+        } catch (const LuaException& e) {
+            ++thrown;
+            EXPECT_NE(e.message().find("finalizer raised"), std::string::npos) << e.what();
+        }
+    }
+    ASSERT_TRUE(test::RaisingFinalizers::Drain(env));
+    EXPECT_GT(thrown, 0) << "no finalizer raised during a call";
+    EXPECT_EQ(thrown + static_cast<int>(logs.Count(engine::LogLevel::Error, "finalizer raised")), kArmed);
+    EXPECT_EQ(Run("return received").front().AsInteger(), static_cast<int64_t>(kCalls - thrown) * 64 * 1024);
+    EXPECT_EQ(core->callDepth, 0);
+    LuaModule::Instance().DisposeEnv();
+    EXPECT_TRUE(core->L == nullptr && core->closing == nullptr) << "the state is closed";
+    kelm::boot::ProcessState::Install();
+    LuaModule::Instance().InitEnv();  // TearDown disposes again
 }
 
 TEST_F(LuaEventRegistryTest, ErrorsPropagateAndNonFunctionsAreRefused) {

@@ -10,6 +10,7 @@
 #include "net/NetworkManager.h"
 #include "net/SocketClient.h"
 #include "net/support/NetTest.h"
+#include "support/RaisingFinalizers.h"
 
 using namespace kelm;
 using engine::Bytes;
@@ -35,6 +36,31 @@ TEST_F(NetworkManagerTest, OnSocketErrorIsLoggedAndLaterMessagesStillArrive) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"connect", "socket 3 A 1 x", "socket 3 C 1 x"}));
     EXPECT_EQ(log.Count(LogLevel::Error, "network msg: B"), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error, "OnSocket failed on B"), 1u);
+}
+
+TEST_F(NetworkManagerTest, RaisingFinalizersDuringThePumpAreLoggedAndTheRestIsDelivered) {
+    Bind();
+    engine::lua::LuaEnv& env = *lua::LuaModule::Instance()._luaEnv;
+    const auto core = env.core();
+    // Large bodies: pushing them allocates, and each allocation may now run a raising finalizer.
+    constexpr int kMessages = 30;
+    test::RaisingFinalizers::Arm(env, 12);
+    for (int i = 0; i < kMessages; ++i) NetworkManager::AddEvent(3, "Big", i, Bytes(64 * 1024, 'm'));
+    Step();
+    ASSERT_TRUE(test::RaisingFinalizers::Drain(env));
+    const size_t failed = log.Count(LogLevel::Error, "network msg: Big");
+    size_t delivered = 0;
+    for (const auto& c : Calls()) delivered += c.rfind("socket 3 Big ", 0) == 0;
+    EXPECT_GT(failed, 0u) << "no finalizer raised during the pump";
+    EXPECT_EQ(log.Count(LogLevel::Error, "finalizer raised"), 12u) << "each finalizer error is logged once";
+    EXPECT_EQ(delivered + failed, static_cast<size_t>(kMessages)) << "each message is delivered or its error logged";
+    EXPECT_EQ(core->callDepth, 0);
+
+    NetworkManager::AddEvent(3, "After", 1, B("x"));
+    Step();
+    EXPECT_EQ(Calls().back(), "socket 3 After 1 x");
+    lua::LuaModule::Instance().DisposeEnv();
+    EXPECT_TRUE(core->L == nullptr && core->closing == nullptr) << "the state is closed";
 }
 
 TEST_F(NetworkManagerTest, WithoutOnSocketMessagesAreDiscardedAndEventsStillRun) {

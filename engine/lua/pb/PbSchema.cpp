@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "engine/lua/LuaProtected.h"
+
 namespace kelm::engine::lua::pb {
 
 std::string_view ArgString(lua_State* L, int arg, const char* fn, const char* what) {
@@ -22,8 +24,15 @@ const gp::EnumDescriptor* FindEnum(PbState& S, std::string_view name) {
 }
 
 TypeInfo& Ctx::Info(const gp::Descriptor* d) {
-    std::unique_ptr<TypeInfo>& slot = S.types[d];
-    if (slot) return *slot;
+    if (auto it = S.types.find(d); it != S.types.end()) return *it->second;
+    // The names go in first, while no C++ object is alive here: pushing may raise.
+    const int first = S.names + 1;
+    for (int i = 0; i < d->field_count(); ++i) {
+        const std::string& name = d->field(i)->name();
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawseti(L, names, first + i);
+    }
+    S.names += d->field_count();
     auto ti = std::make_unique<TypeInfo>();
     ti->desc = d;
     ti->fields.reserve(static_cast<size_t>(d->field_count()));
@@ -38,9 +47,7 @@ TypeInfo& Ctx::Info(const gp::Descriptor* d) {
         f.packed = fd->is_packed();
         f.isMap = fd->is_map();
         f.skipZero = !f.repeated && !fd->has_presence();
-        f.nameId = ++S.names;
-        lua_pushlstring(L, fd->name().data(), fd->name().size());
-        lua_rawseti(L, names, f.nameId);
+        f.nameId = first + i;
         ti->fields.push_back(f);
     }
     std::sort(ti->fields.begin(), ti->fields.end(),
@@ -61,8 +68,9 @@ TypeInfo& Ctx::Info(const gp::Descriptor* d) {
             ti->defaulted.push_back(static_cast<int>(i));
         }
     }
-    slot = std::move(ti);
-    return *slot;
+    TypeInfo& out = *ti;
+    S.types.emplace(d, std::move(ti));
+    return out;
 }
 
 TypeInfo& Ctx::MessageArg(int arg) {
@@ -148,21 +156,34 @@ private:
 
 }  // namespace
 
-int PushLoadResult(lua_State* L, PbState& S, std::string_view bytes, const char* fn) {
+namespace {
+
+// Empty on success, else what went wrong.
+std::string LoadSet(PbState& S, std::string_view bytes) {
     gp::FileDescriptorSet set;
-    std::string error;
     if (bytes.size() > static_cast<size_t>(INT32_MAX) ||
         !set.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())))
-        error = "not a serialized FileDescriptorSet";
-    else
-        error = SetLoader(S).Load(set);
-    if (error.empty()) {
-        lua_pushboolean(L, 1);
-        lua_pushinteger(L, static_cast<lua_Integer>(bytes.size()));
-    } else {
-        lua_pushboolean(L, 0);
-        lua_pushstring(L, (std::string(fn) + ": " + error).c_str());
-    }
+        return "not a serialized FileDescriptorSet";
+    return SetLoader(S).Load(set);
+}
+
+}  // namespace
+
+int PushFailure(lua_State* L, const std::string& message) {
+    return lua::detail::Protected(
+        L,
+        [&message](lua_State* T) {
+            lua_pushboolean(T, 0);
+            lua_pushlstring(T, message.data(), message.size());
+        },
+        2);
+}
+
+int PushLoadResult(lua_State* L, PbState& S, std::string_view bytes, const char* fn) {
+    const std::string error = LoadSet(S, bytes);
+    if (!error.empty()) return PushFailure(L, std::string(fn) + ": " + error);
+    lua_pushboolean(L, 1);
+    lua_pushinteger(L, static_cast<lua_Integer>(bytes.size()));
     return 2;
 }
 

@@ -226,5 +226,10 @@ struct Ctx {
 // Loads a serialized FileDescriptorSet into the pool; pushes true and its size, or
 // false and what went wrong ("<fn>: ..."). Returns 2.
 int PushLoadResult(lua_State* L, PbState& S, std::string_view bytes, const char* fn);
+// Pushes false and the message, in a protected step: the message may be the caller's local.
+// Returns 2.
+int PushFailure(lua_State* L, const std::string& message);
+// Pushes "." and a descriptor's full name, with no C++ string made for it.
+inline void PushFullName(lua_State* L, const std::string& fullName) { lua_pushfstring(L, ".%s", fullName.c_str()); }
 
 }  // namespace kelm::engine::lua::pb
