@@ -113,14 +113,19 @@ namespace detail {
 // stands for it while Lua keeps that function.
 void PushCallbackClosures(lua_State* L);
 
+template <class... Args, size_t... I>
+void CallWithArguments(lua_State* L, const LuaCallback<Args...>& cb, std::index_sequence<I...>) {
+    (void)L;  // unused for callbacks without arguments
+    std::tuple<std::decay_t<Args>...> args{Stack<std::decay_t<Args>>::Get(L, static_cast<int>(I) + 1)...};
+    cb(std::get<I>(args)...);
+}
+
 template <class... Args>
 int CallbackBody(lua_State* L) {
     const auto* cb = static_cast<const LuaCallback<Args...>*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (!cb) return 0;
     const LuaCallback<Args...> copy = *cb;  // the call may drop the last Lua reference
-    int index = 0;
-    std::apply([&copy](auto&&... a) { copy(std::forward<decltype(a)>(a)...); },
-               std::tuple<Args...>{Stack<std::decay_t<Args>>::Get(L, ++index)...});
+    CallWithArguments(L, copy, std::index_sequence_for<Args...>{});
     return 0;
 }
 
