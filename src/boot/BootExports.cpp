@@ -13,6 +13,7 @@
 #include "net/NetExports.h"
 #include "resources/ResourcesExports.h"
 #include "ui/UiExports.h"
+#include "world/WorldExports.h"
 
 namespace kelm::boot {
 
@@ -59,6 +60,7 @@ void RegisterAllExports(LuaEnv& env) {
     net::RegisterNetExports(env);
     hotupdate::RegisterHotUpdateExports(env);
     ui::RegisterUiExports(env);
+    world::RegisterWorldExports(env);
     RegisterBootExports(env);
 }
 
