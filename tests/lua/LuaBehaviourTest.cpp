@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "boot/ProcessState.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/core/Instantiate.h"

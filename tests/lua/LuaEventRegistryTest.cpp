@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "boot/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/lua/LuaClass.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "core/Util.h"
 #include "engine/lua/LuaClass.h"
 #include "kelm-pack/Packer.h"

@@ -1,7 +1,7 @@
 // What scripts reach of the Lua host and of the loaders that run over several frames.
 #include <gtest/gtest.h>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "core/RoutineHost.h"
 #include "engine/assets/NTexture.h"
 #include "engine/assets/Texture2D.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "boot/ProcessState.h"
 #include "core/Util.h"
 #include "engine/lua/LuaClass.h"

@@ -1,7 +1,7 @@
 // The content store and file utilities as scripts call them.
 #include <gtest/gtest.h>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "resources/ResMgr.h"
 #include "support/LogCapture.h"
 

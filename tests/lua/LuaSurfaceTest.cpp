@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LuaContentTest.h"
+#include "support/LuaContentTest.h"
 #include "hotupdate/HotUpdateMgr.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Lua tests serve their modules the way a device does: a content project packed by
+// Tests of Lua-facing code serve their modules the way a device does: a content project packed by
 // kelm-pack into the app folder, the resource manager started on it, then Lua.
 #include <gtest/gtest.h>
 
