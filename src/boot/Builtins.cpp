@@ -16,6 +16,10 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "world/CameraConfigAsset.h"
+#include "world/CameraConfigController.h"
+#include "world/CameraControl.h"
+#include "world/CameraFollower.h"
 
 namespace kelm::boot {
 
@@ -45,6 +49,10 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    world::CameraControl::StaticType();
+    world::CameraFollower::StaticType();
+    world::CameraConfigController::StaticType();
+    world::CameraConfigAsset::Register();
 }
 
 }  // namespace kelm::boot
