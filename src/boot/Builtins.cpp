@@ -16,6 +16,9 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "world/CameraFllowMgr.h"
+#include "world/ChessboardPlayWarper.h"
+#include "world/SwipeDetector.h"
 
 namespace kelm::boot {
 
@@ -45,6 +48,9 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    world::CameraFllowMgr::StaticType();
+    world::SwipeDetector::StaticType();
+    world::ChessboardPlayWarper::StaticType();
 }
 
 }  // namespace kelm::boot

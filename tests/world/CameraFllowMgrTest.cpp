@@ -23,14 +23,16 @@ using world::CameraFllowMgr;
 
 namespace {
 
-const float W = static_cast<float>(engine::Screen::width());
-const float H = static_cast<float>(engine::Screen::height());
-
 // A main camera 10 above and 10 behind the origin, looking down at 45 degrees, carrying the
 // follow; a target on the ground.
 class CameraFllowMgrTest : public test::WorldTest {
 protected:
-    void SetUp() override { Build(); }
+    void SetUp() override {
+        engine::Screen::Reset();
+        W = static_cast<float>(engine::Screen::width());
+        H = static_cast<float>(engine::Screen::height());
+        Build();
+    }
 
     void Build(const Vector3& cameraEuler = Vector3(45, 0, 0)) {
         cameraObject = Make("MainCamera");
@@ -68,6 +70,7 @@ protected:
         }
     }
 
+    float W = 0, H = 0;
     GameObject* cameraObject = nullptr;
     Camera* camera = nullptr;
     CameraFllowMgr* follow = nullptr;
