@@ -19,7 +19,10 @@
 #include "world/CameraConfigAsset.h"
 #include "world/CameraConfigController.h"
 #include "world/CameraControl.h"
+#include "world/CameraFllowMgr.h"
 #include "world/CameraFollower.h"
+#include "world/ChessboardPlayWarper.h"
+#include "world/SwipeDetector.h"
 
 namespace kelm::boot {
 
@@ -53,6 +56,9 @@ void Builtins::Register() {
     world::CameraFollower::StaticType();
     world::CameraConfigController::StaticType();
     world::CameraConfigAsset::Register();
+    world::CameraFllowMgr::StaticType();
+    world::SwipeDetector::StaticType();
+    world::ChessboardPlayWarper::StaticType();
 }
 
 }  // namespace kelm::boot
