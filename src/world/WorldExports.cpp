@@ -1,10 +1,11 @@
 #include "world/WorldExports.h"
 
 #include "engine/lua/LuaEnv.h"
+#include "world/ObjectManagerExports.h"
 
 namespace kelm::world {
 
 // One call per exported piece of the world map.
-void RegisterWorldExports(engine::lua::LuaEnv& env) { (void)env; }
+void RegisterWorldExports(engine::lua::LuaEnv& env) { RegisterObjectManagerExports(env); }
 
 }  // namespace kelm::world
