@@ -2,8 +2,23 @@
 // a check is the limit, and what piles up behind it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ObjectManagerFixture.h"
 #include "RegistryHour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/World.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELM_SANITIZED 1
+#endif
+#endif
+#ifndef KELM_SANITIZED
+#define KELM_SANITIZED 0
+#endif
 
 namespace kelm {
 namespace {
@@ -18,29 +33,34 @@ protected:
     }
 };
 
-TEST_F(RegistryHourTest, OneHourWithOneDelayedRecycleASecond) {
-    struct Case {
-        HourScenario scenario;
-        size_t deadlines, liveInactive;
-    };
-    // 3600 recycles make 3600 destroy deadlines (the first at 13 s); a check runs every 181
-    // frames (three seconds of float frame time), 1193 in the hour, and the 1189 from 13 s on
-    // handle one deadline each. Where nothing is reused each handled deadline destroyed one
-    // object; with reuse only the few waiting ones are alive.
-    const Case cases[] = {
-        {HourScenario::ReuseOne, 2411, 5},
-        {HourScenario::Distinct, 2411, 2411},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scenario == HourScenario::ReuseOne ? "one template reused" : "distinct, never reused");
-        world.reset();
-        world = std::make_unique<engine::World>(&clock);
-        world::ObjectManager registry;
-        const bench::HourFigures f = bench::SimulateHour(*world, registry, c.scenario);
-        EXPECT_EQ(f.deadlines, c.deadlines);
-        EXPECT_EQ(f.liveInactive, c.liveInactive);
-        registry.DestroyAll();
-    }
+// 3600 recycles make 3600 destroy deadlines (the first at 13 s); a check runs every 181
+// frames (three seconds of float frame time), 1193 in the hour, and the 1189 from 13 s on
+// handle one deadline each, leaving 2411. Where nothing is reused each handled deadline
+// destroyed one object and the rest stay alive; with reuse only the few waiting ones do.
+bench::HourFigures RunHour(std::unique_ptr<engine::World>& world, engine::ManualClock& clock, HourScenario scenario) {
+    world.reset();
+    world = std::make_unique<engine::World>(&clock);  // game time from 0
+    world::ObjectManager registry;
+    const bench::HourFigures f = bench::SimulateHour(*world, registry, scenario);
+    registry.DestroyAll();
+    return f;
+}
+
+TEST_F(RegistryHourTest, OneTemplateReused) {
+    const bench::HourFigures f = RunHour(world, clock, HourScenario::ReuseOne);
+    EXPECT_EQ(f.deadlines, 2411u);
+    EXPECT_EQ(f.liveInactive, 5u);
+}
+
+TEST_F(RegistryHourTest, DistinctObjectsNeverReused) {
+#if KELM_SANITIZED
+    // Some 2400 live objects in every one of 216000 frames outlast the sanitizer build's
+    // test timeout; the default build pins the figures.
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
+    const bench::HourFigures f = RunHour(world, clock, HourScenario::Distinct);
+    EXPECT_EQ(f.deadlines, 2411u);
+    EXPECT_EQ(f.liveInactive, 2411u);
 }
 
 }  // namespace
