@@ -24,6 +24,7 @@ using world::ObjectManager;
 class ObjectManagerLuaTest : public test::ObjectManagerFixture {};
 
 TEST_F(ObjectManagerLuaTest, ScriptsDriveTheSharedRegistry) {
+    test::LogCapture log;
     auto r = Run(R"(
         local om = ObjectManager.Instance
         om:Init()
@@ -45,9 +46,9 @@ TEST_F(ObjectManagerLuaTest, ScriptsDriveTheSharedRegistry) {
         Object.DestroyImmediate(plain)
         return a, again, box.layer, parked.x, om:GetObjById(b).transform.parent.gameObject.name,
                om:GetObjById(b).layer, c.name, om:ObjectIsNull(plain), om:ObjectIsNull(box), om:ObjectIsNull(nil),
-               om:GetComponent(a, "Transform") == box.transform, om:GetObjById(999999) == nil
+               om:GetComponent(a, "Transform") == box.transform, om:GetObjById(999999) == nil, b
     )");
-    ASSERT_EQ(r.size(), 12u);
+    ASSERT_EQ(r.size(), 13u);
     auto om = ObjectManager::Instance;
     const auto a = static_cast<int32_t>(r[0].AsInteger());
     EXPECT_EQ(r[1].AsInteger(), a) << "the pooled box is taken back";
@@ -61,6 +62,7 @@ TEST_F(ObjectManagerLuaTest, ScriptsDriveTheSharedRegistry) {
     EXPECT_TRUE(r[9].AsBool());
     EXPECT_TRUE(r[10].AsBool());
     EXPECT_TRUE(r[11].AsBool());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "该对象已经不存在GetObjById"), 1u);
     EXPECT_EQ(om->m_ObjectDict.size(), 3u);
     EXPECT_EQ(om->m_WaitRecycleMap.size(), 2u);
 
@@ -71,6 +73,12 @@ TEST_F(ObjectManagerLuaTest, ScriptsDriveTheSharedRegistry) {
     Run("ObjectManager.Instance:MoveToPool()");
     EXPECT_TRUE(om->m_WaitRecycleMap.empty());
     EXPECT_EQ(om->m_SameNameObjectPools.at(test::kBox).size(), 1u);
+
+    const std::string b = std::to_string(r[12].AsInteger());
+    r = Run("local om = ObjectManager.Instance\nom:SetParent(" + b + ", nil)\nreturn om:GetObjById(" + b +
+            ").transform.parent == nil");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].AsBool()) << "nil is the top level";
 }
 
 TEST_F(ObjectManagerLuaTest, RecordsAreReadOnlyButTheirStamp) {

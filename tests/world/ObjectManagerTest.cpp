@@ -328,7 +328,11 @@ TEST_F(ObjectManagerTest, PoolRootIsMadeOnceAndADestroyedOneCountsAsNone) {
     EXPECT_EQ(om.GetObjById(b)->transform()->parent(), root->transform());
 
     engine::DestroyImmediate(root);
+    LogCapture log;
     const int32_t c = om.CreateOrGetObj(kBall, father->transform());
+    EXPECT_NE(c, b);  // b went with the root: dropped, and a new ball made
+    EXPECT_EQ(om.GetObjData(b), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "发生错误"), 1u);
     om.RecycleObjWithOutParent(c);
     EXPECT_EQ(om.GetObjById(c)->transform()->parent(), nullptr);
     om.Init();  // a destroyed root is none: a new one
