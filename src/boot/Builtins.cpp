@@ -16,6 +16,10 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "scenes/DeletedTransformData.h"
+#include "scenes/SceneItemLoader.h"
+#include "scenes/SceneMainLoader.h"
+#include "scenes/TemplateLightmapsData.h"
 
 namespace kelm::boot {
 
@@ -45,6 +49,10 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    scenes::SceneMainLoader::StaticType();
+    scenes::SceneItemLoader::StaticType();
+    scenes::TemplateLightmapsData::StaticType();
+    scenes::DeletedTransformData::Register();
 }
 
 }  // namespace kelm::boot
