@@ -20,6 +20,13 @@
 #include "scenes/SceneItemLoader.h"
 #include "scenes/SceneMainLoader.h"
 #include "scenes/TemplateLightmapsData.h"
+#include "world/CameraConfigAsset.h"
+#include "world/CameraConfigController.h"
+#include "world/CameraControl.h"
+#include "world/CameraFllowMgr.h"
+#include "world/CameraFollower.h"
+#include "world/ChessboardPlayWarper.h"
+#include "world/SwipeDetector.h"
 
 namespace kelm::boot {
 
@@ -49,6 +56,13 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    world::CameraControl::StaticType();
+    world::CameraFollower::StaticType();
+    world::CameraConfigController::StaticType();
+    world::CameraConfigAsset::Register();
+    world::CameraFllowMgr::StaticType();
+    world::SwipeDetector::StaticType();
+    world::ChessboardPlayWarper::StaticType();
     scenes::SceneMainLoader::StaticType();
     scenes::SceneItemLoader::StaticType();
     scenes::TemplateLightmapsData::StaticType();

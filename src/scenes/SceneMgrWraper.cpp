@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/log/Log.h"
 #include "scenes/SceneItemLoader.h"
 #include "scenes/SceneMainLoader.h"
+#include "world/CameraFllowMgr.h"
 
 namespace kelm::scenes {
 
@@ -40,8 +40,7 @@ void SceneMgrWraper::FindAndOverlayStageCameraToMain(const std::string& stageCam
 }
 
 void SceneMgrWraper::SetCameraFollowTarget(engine::Transform* target) {
-    (void)target;
-    engine::Log::Warning("SceneMgrWraper.SetCameraFollowTarget: the camera follow is not available in this build");
+    world::CameraFllowMgr::Instance()->SetTarget(target);
 }
 
 }  // namespace kelm::scenes

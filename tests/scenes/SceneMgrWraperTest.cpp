@@ -7,6 +7,7 @@
 #include "scenes/SceneMainLoader.h"
 #include "scenes/support/ScenesTest.h"
 #include "support/LogCapture.h"
+#include "world/CameraFllowMgr.h"
 
 using namespace kelm;
 using engine::GameObject;
@@ -73,12 +74,15 @@ TEST_F(SceneMgrWraperTest, ScriptsLoadScenesAndDriveTheGroundTiles) {
 }
 
 TEST_F(SceneMgrWraperTest, ScriptsSetTheCameraFollowTarget) {
-    auto r = Run(R"(
-        local target = GameObject("Target")
+    Run(R"(
+        target = GameObject("Target")
         SceneMgrWraper.SetCameraFollowTarget(target.transform)
-        return true
     )");
-    EXPECT_TRUE(r[0].AsBool());
+    GameObject* target = GameObject::Find("Target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(world::CameraFllowMgr::Instance()->target.Get(), target->transform());
+    Run("SceneMgrWraper.SetCameraFollowTarget(nil)");
+    EXPECT_FALSE(world::CameraFllowMgr::Instance()->target);
 }
 
 }  // namespace
