@@ -12,6 +12,7 @@
 #include "lua/LuaExports.h"
 #include "net/NetExports.h"
 #include "resources/ResourcesExports.h"
+#include "scenes/ScenesExports.h"
 #include "ui/UiExports.h"
 #include "world/WorldExports.h"
 
@@ -61,6 +62,7 @@ void RegisterAllExports(LuaEnv& env) {
     hotupdate::RegisterHotUpdateExports(env);
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
+    scenes::RegisterScenesExports(env);
     RegisterBootExports(env);
 }
 

@@ -16,6 +16,10 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "scenes/DeletedTransformData.h"
+#include "scenes/SceneItemLoader.h"
+#include "scenes/SceneMainLoader.h"
+#include "scenes/TemplateLightmapsData.h"
 #include "world/CameraConfigAsset.h"
 #include "world/CameraConfigController.h"
 #include "world/CameraControl.h"
@@ -59,6 +63,10 @@ void Builtins::Register() {
     world::CameraFllowMgr::StaticType();
     world::SwipeDetector::StaticType();
     world::ChessboardPlayWarper::StaticType();
+    scenes::SceneMainLoader::StaticType();
+    scenes::SceneItemLoader::StaticType();
+    scenes::TemplateLightmapsData::StaticType();
+    scenes::DeletedTransformData::Register();
 }
 
 }  // namespace kelm::boot

@@ -112,6 +112,7 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     EXPECT_TRUE(log.Contains("demo: Init, boot 2"));
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
+    EXPECT_TRUE(log.Contains("demo scenes: done: 10 items streamed in, 10 out"));
 }
 
 // The replay runs on the client's frame clock: at 10 frames a second, frame k starts at
