@@ -11,6 +11,7 @@
 #include "hotupdate/HotUpdateExports.h"
 #include "lua/LuaExports.h"
 #include "net/NetExports.h"
+#include "platform/PlatformExports.h"
 #include "resources/ResourcesExports.h"
 #include "ui/UiExports.h"
 #include "world/WorldExports.h"
@@ -61,6 +62,7 @@ void RegisterAllExports(LuaEnv& env) {
     hotupdate::RegisterHotUpdateExports(env);
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
+    platform::RegisterPlatformExports(env);
     RegisterBootExports(env);
 }
 

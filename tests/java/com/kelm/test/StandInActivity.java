@@ -79,6 +79,10 @@ public class StandInActivity {
         return String.join("|", calls.get(i).args);
     }
 
+    public synchronized void setFailOn(String method) {
+        failOn = method;
+    }
+
     public synchronized void clearCalls() {
         calls.clear();
     }
