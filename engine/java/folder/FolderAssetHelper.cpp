@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -36,6 +37,12 @@ std::optional<std::string> ResolveInside(const std::string& root, const std::str
     for (const auto& p : parts) out += "/" + p;
     return out;
 }
+
+// The class object of a class the folder knows by name.
+class KnownClass : public JavaRef {
+public:
+    std::string className() const override { return "java.lang.Class"; }
+};
 
 enum class HelperMethod { Bytes, Exists, String };
 
@@ -83,6 +90,11 @@ JavaValue FolderAssetHelper::CallStatic(const std::string& className, const std:
     }
     if (*which == HelperMethod::String) return std::string(bytes.begin(), bytes.end());
     return bytes;
+}
+
+JavaObject FolderAssetHelper::FindClass(const std::string& className) {
+    if (className == kAndroidHelperClass || className == kPlayerClass) return std::make_shared<KnownClass>();
+    throw JavaException("java.lang.NoClassDefFoundError", className);
 }
 
 JavaValue FolderAssetHelper::GetStaticField(const std::string& className, const std::string& field) {

@@ -18,6 +18,8 @@ public:
     JavaValue CallStatic(const std::string& className, const std::string& method,
                          const std::vector<JavaValue>& args) override;
     JavaValue GetStaticField(const std::string& className, const std::string& field) override;
+    // The helper and player classes are known; every other class is missing.
+    JavaObject FindClass(const std::string& className) override;
 
 private:
     std::string Root() const;

@@ -107,7 +107,9 @@ TEST_F(FolderHelperTest, WrongArgumentsOrUnknownMembersThrowAsJavaWould) {
 
 TEST_F(FolderHelperTest, ThePlayerHasNoActivity) {
     LogCapture cap;
+    ASSERT_TRUE(helper.FindClass(kPlayerClass));
     EXPECT_EQ(helper.GetStaticField(kPlayerClass, kCurrentActivityField), JavaValue());
+    EXPECT_THROW(helper.FindClass("com.other.Player"), JavaException);
     EXPECT_TRUE(cap.Lines().empty());
 }
 
