@@ -41,7 +41,8 @@ int32_t KelmNotification::SendNotification(int32_t id, int32_t delay, const std:
     n.largeIcon = "notify_icon_big";
     n.fireTime = engine::LocalTime::Now() + delay;
     const int serviceId = NotificationService::SendNotification(n, kChannelId);
-    // A reused id would otherwise leave the earlier notification beyond reach of Cancel.
+    // A reused id would otherwise leave the earlier notification beyond reach of Cancel. It
+    // goes once the new one is scheduled, so a failed send loses nothing.
     if (auto it = idMap.find(id); it != idMap.end() && it->second != serviceId)
         NotificationService::CancelNotification(it->second);
     idMap[id] = serviceId;

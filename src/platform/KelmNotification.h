@@ -33,14 +33,14 @@ public:
     static void Init();
     static void CreateChannel();
     // Schedules title and message delay seconds from now and returns id. An earlier
-    // notification under the same id is cancelled first, so an id names one notification.
+    // notification under the same id is cancelled, so an id names one notification.
     // subMsg, soundName and action are not attached. Errors of the service reach the caller.
     static int32_t SendNotification(int32_t id, int32_t delay, const std::string& title, const std::string& message,
                                     const std::string& subMsg, const std::string& soundName, const Action& action);
     // Cancels the notification sent under id, scheduled or shown; the map entry stays. An id
     // never sent is ignored.
     static void CancelNotification(int32_t id);
-    // Clears nothing (kept: callers rely on their notifications staying scheduled).
+    // Clears nothing: scheduled notifications stay until each is cancelled by its id.
     static void ClearNotifications();
     // 0xRRGGBB; alpha is dropped.
     static int32_t ColorToInt(const engine::Color32& color);

@@ -103,9 +103,8 @@ void SdkMgr::InitAdSDK(const std::string& stage, const std::string& adUnitID) {
 
 void SdkMgr::ShowDebuggerView() { Facade().ShowDebuggerView(); }
 
-void SdkMgr::InitChatSDK(const std::string& stage) {
-    [[maybe_unused]] const bool formal = stage == TovarekSDK::FORMAL;  // read, not used yet
-}
+// The chat SDK needs no set-up of its own yet, whatever the stage.
+void SdkMgr::InitChatSDK(const std::string&) {}
 
 void SdkMgr::openMDA(const std::string& userProtocol, const std::string& privateProtocol, bool needSecondaryPopup) {
     Facade().OpenMDA(userProtocol, privateProtocol, needSecondaryPopup);
