@@ -11,6 +11,8 @@ PACKAGES=(
   libcurl4-openssl-dev libasio-dev libboost-dev
   libglm-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the JNI Java bridge and its tests: a desktop JVM and javac
+  openjdk-17-jdk-headless
   # scripts/fuzz.sh: clang and the libFuzzer runtime
   clang-14 libclang-rt-14-dev
 )

@@ -14,10 +14,18 @@
 namespace kelm::engine {
 
 namespace {
-std::atomic<void (*)()> servicePoll{nullptr};
+// Few services poll (web requests, Java messages); slots are claimed once and kept.
+constexpr size_t kMaxServicePolls = 4;
+std::atomic<void (*)()> servicePolls[kMaxServicePolls];
 }  // namespace
 
-void World::SetServicePoll(void (*poll)()) { servicePoll.store(poll); }
+void World::AddServicePoll(void (*poll)()) {
+    for (auto& slot : servicePolls) {
+        void (*expected)() = nullptr;
+        if (slot.load() == poll || slot.compare_exchange_strong(expected, poll) || expected == poll) return;
+    }
+    Log::Error("World.AddServicePoll: no free slot for another service");
+}
 
 namespace {
 World* g_current = nullptr;
@@ -137,7 +145,8 @@ void World::Frame() {
     }
 
     phase_ = FramePhase::Routines;
-    if (auto poll = servicePoll.load()) poll();
+    for (auto& slot : servicePolls)
+        if (auto poll = slot.load()) poll();
     scheduler_.RunDue();
 
     phase_ = FramePhase::LateUpdate;

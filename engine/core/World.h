@@ -58,9 +58,10 @@ public:
     FramePhase phase() const { return phase_; }
     bool PastEndOfFrame() const { return phase_ == FramePhase::SceneLoad || phase_ == FramePhase::Idle; }
 
-    // Called by every world once per frame just before routines resume, so a routine waiting
-    // on an outside service (web requests) wakes in the frame that service finished.
-    static void SetServicePoll(void (*poll)());
+    // Adds a poll called by every world once per frame just before routines resume, so a
+    // routine waiting on an outside service (web requests) wakes in the frame that service
+    // finished. Polls run in the order they were added; adding one twice keeps one.
+    static void AddServicePoll(void (*poll)());
 
     // Called by the rendering phase (the render model hooks in here).
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }

@@ -41,4 +41,21 @@ void Application::Quit() { QuitFlag() = true; }
 bool Application::quitRequested() { return QuitFlag(); }
 void Application::ResetQuit() { QuitFlag() = false; }
 
+namespace {
+std::vector<std::string>& OpenedURLs() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+std::string& Identifier() {
+    static std::string id = "com.kelm.client";
+    return id;
+}
+}  // namespace
+
+void Application::OpenURL(const std::string& url) { OpenedURLs().push_back(url); }
+const std::vector<std::string>& Application::openedURLs() { return OpenedURLs(); }
+void Application::ClearOpenedURLs() { OpenedURLs().clear(); }
+const std::string& Application::identifier() { return Identifier(); }
+void Application::SetIdentifier(std::string identifier) { Identifier() = std::move(identifier); }
+
 }  // namespace kelm::engine

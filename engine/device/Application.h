@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide application facts the host supplies (settable by tests and the client).
 #include <string>
+#include <vector>
 
 namespace kelm::engine {
 
@@ -24,6 +25,16 @@ public:
     static bool quitRequested();
     // Tests and the client: forget a quit request.
     static void ResetQuit();
+
+    // Asks the platform to open the URL (the system browser). Headless: the URL is only
+    // recorded, in order.
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& openedURLs();
+    static void ClearOpenedURLs();
+
+    // The app's package identifier, "com.kelm.client" unless set.
+    static const std::string& identifier();
+    static void SetIdentifier(std::string identifier);
 };
 
 }  // namespace kelm::engine

@@ -1,6 +1,7 @@
 #include "engine/device/SystemInfo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 namespace kelm::engine {
@@ -30,5 +31,20 @@ SystemInfoValues& SystemInfo::Values() {
 }
 
 void SystemInfo::Reset() { Values() = Defaults(); }
+
+const char* SystemInfo::LanguageName(SystemLanguage language) {
+    static constexpr const char* kNames[] = {
+        "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+        "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+        "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+        "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+        "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+        "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+        "Hindi",      "Unknown",
+    };
+    static_assert(std::size(kNames) == static_cast<size_t>(SystemLanguage::Unknown) + 1);
+    const auto i = static_cast<size_t>(language);
+    return i < std::size(kNames) ? kNames[i] : "Unknown";
+}
 
 }  // namespace kelm::engine

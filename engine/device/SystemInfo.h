@@ -64,6 +64,7 @@ struct SystemInfoValues {
     int processorFrequency = 0;  // MHz
     std::string processorType;
     std::string graphicsDeviceVendor;
+    int graphicsDeviceVendorID = 0;  // the PCI vendor id, 0x8086 for Intel
     std::string graphicsDeviceName;
     int graphicsMemorySize = 0;  // MB
     std::string operatingSystem;
@@ -81,11 +82,15 @@ public:
     static int processorFrequency() { return Values().processorFrequency; }
     static const std::string& processorType() { return Values().processorType; }
     static const std::string& graphicsDeviceVendor() { return Values().graphicsDeviceVendor; }
+    static int graphicsDeviceVendorID() { return Values().graphicsDeviceVendorID; }
     static const std::string& graphicsDeviceName() { return Values().graphicsDeviceName; }
     static int graphicsMemorySize() { return Values().graphicsMemorySize; }
     static const std::string& operatingSystem() { return Values().operatingSystem; }
     static SystemLanguage systemLanguage() { return Values().systemLanguage; }
     static NetworkReachability internetReachability() { return Values().internetReachability; }
+
+    // The enumerator's name, "English", "ChineseSimplified".
+    static const char* LanguageName(SystemLanguage language);
 
     // The current values, to read or overwrite. Main thread only.
     static SystemInfoValues& Values();

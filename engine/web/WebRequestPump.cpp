@@ -15,7 +15,7 @@ WebRequestPump& WebRequestPump::Instance() {
     // held by other statics may still detach during exit.
     static WebRequestPump* pump = [] {
         auto* p = new WebRequestPump();
-        World::SetServicePoll(&WebRequestPump::Poll);
+        World::AddServicePoll(&WebRequestPump::Poll);
         CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
         if (rc != CURLE_OK) {
             Log::ErrorF("web requests: curl_global_init failed: {0}", curl_easy_strerror(rc));

@@ -11,6 +11,7 @@
 #include "hotupdate/HotUpdateExports.h"
 #include "lua/LuaExports.h"
 #include "net/NetExports.h"
+#include "platform/PlatformExports.h"
 #include "resources/ResourcesExports.h"
 #include "scenes/ScenesExports.h"
 #include "ui/UiExports.h"
@@ -63,6 +64,7 @@ void RegisterAllExports(LuaEnv& env) {
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
     scenes::RegisterScenesExports(env);
+    platform::RegisterPlatformExports(env);
     RegisterBootExports(env);
 }
 

@@ -15,6 +15,7 @@
 #include "net/NetworkManager.h"
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
+#include "platform/TovarekSDKListener.h"
 #include "resources/ObjectTemplateLoader.h"
 #include "scenes/DeletedTransformData.h"
 #include "scenes/SceneItemLoader.h"
@@ -51,6 +52,7 @@ void Builtins::Register() {
     OnStartDestroy::StaticType();
     net::NetworkManager::StaticType();
     platform::CaptureScreen::StaticType();
+    platform::TovarekSDKListener::StaticType();
     platform::SdkMgr::StaticType();
     audio::AudioMgr::StaticType();
     lua::LuaBehaviour::StaticType();

@@ -6,6 +6,7 @@
 #include "engine/device/Application.h"
 #include "hotupdate/DownloadedFileCheck.h"
 #include "lua/LuaModule.h"
+#include "platform/TovarekSDKAndroid.h"
 
 namespace kelm::boot {
 
@@ -19,6 +20,7 @@ void ProcessState::Reset() {
     CoreMain::NeedRestart = false;
     CoreMain::AutoChooseServer.clear();
     engine::Application::ResetQuit();
+    platform::TovarekSDKAndroid::ResetInstance();
 }
 
 }  // namespace kelm::boot

@@ -12,11 +12,17 @@ std::optional<std::string> AndroidPlugin::_helper;
 
 namespace {
 
+// A Java exception answers null: the in-app readers take null as "not there".
 JavaValue Call(const char* method, const std::string& path) {
-    return JavaBridge::Current().CallStatic(AndroidPlugin::AndroidHelper(), method, {JavaValue{path}});
+    try {
+        return JavaBridge::Current().CallStatic(AndroidPlugin::AndroidHelper(), method, {JavaValue{path}});
+    } catch (const engine::JavaException& e) {
+        engine::Log::ErrorF("AndroidPlugin.{0} failed for {1}: {2}", method, path, e.what());
+        return {};
+    }
 }
 
-// The bridge has already logged a failed call (null answer); only a wrong type is news.
+// Only a wrong answer type is news here.
 void WarnType(const char* method, const std::string& path) {
     engine::Log::WarningF("AndroidPlugin.{0}: unexpected answer type for {1}", method, path);
 }

@@ -13,7 +13,8 @@ public:
     // The helper class, resolved on first use and kept for the process.
     static const std::string& AndroidHelper();
 
-    // Bytes of the packaged file; nullopt when Java answers null (missing file, bridge error).
+    // Bytes of the packaged file; nullopt when Java answers null (missing file) or throws
+    // (logged as an error).
     static std::optional<engine::Bytes> GetAssetBytes(const std::string& path);
     static bool IsAssetExists(const std::string& path);
     // Text of the packaged file; nullopt when Java answers null.

@@ -419,6 +419,18 @@ TEST_F(EntranceUtilTest, AndroidPluginTreatsNullAndWrongTypesAsNothing) {
     EXPECT_FALSE(AndroidPlugin::GetAssetBytes("a"));
     EXPECT_FALSE(AndroidPlugin::IsAssetExists("a"));
     EXPECT_EQ(cap.Count(LogLevel::Warning, "unexpected answer type"), 2u);
+
+    // A Java exception is an answer of null, named in the log.
+    auto raise = [](const std::vector<JavaValue>&) -> JavaValue {
+        throw kelm::engine::JavaException("java.io.IOException", "broken asset");
+    };
+    for (const char* m : {"getAssetBytes", "isAssetExists", "getAssetString"})
+        bridge->SetHandler(kAndroidHelperClass, m, raise);
+    cap.Clear();
+    EXPECT_FALSE(AndroidPlugin::GetAssetBytes("a"));
+    EXPECT_FALSE(AndroidPlugin::IsAssetExists("a"));
+    EXPECT_FALSE(AndroidPlugin::GetAssetString("a"));
+    EXPECT_EQ(cap.Count(LogLevel::Error, "java.io.IOException: broken asset"), 3u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -37,6 +38,12 @@ std::optional<std::string> ResolveInside(const std::string& root, const std::str
     return out;
 }
 
+// The class object of a class the folder knows by name.
+class KnownClass : public JavaRef {
+public:
+    std::string className() const override { return "java.lang.Class"; }
+};
+
 enum class HelperMethod { Bytes, Exists, String };
 
 std::optional<HelperMethod> ParseHelperMethod(const std::string& method) {
@@ -55,14 +62,12 @@ std::string FolderAssetHelper::Root() const { return root_.empty() ? Application
 JavaValue FolderAssetHelper::CallStatic(const std::string& className, const std::string& method,
                                         const std::vector<JavaValue>& args) {
     auto which = className == kAndroidHelperClass ? ParseHelperMethod(method) : std::nullopt;
-    if (!which) {
-        Log::ErrorF("java method not found: {0}.{1}", className, method);
-        return {};
-    }
+    if (!which) throw JavaException("java.lang.NoSuchMethodError", "no static method " + className + "." + method);
     if (args.size() != 1 || !std::holds_alternative<std::string>(args[0])) {
-        Log::ErrorF("java call {0}.{1}: expected one String argument, got {2} argument(s)", className, method,
-                    args.size());
-        return {};
+        std::string types;
+        for (const JavaValue& a : args) types += std::string(types.empty() ? "" : ", ") + JavaTypeName(a);
+        throw JavaException("java.lang.NoSuchMethodError",
+                            "no static method " + className + "." + method + "(" + types + "); it takes one String");
     }
     const std::string& rel = std::get<std::string>(args[0]);
     auto full = ResolveInside(Root(), rel);
@@ -87,9 +92,15 @@ JavaValue FolderAssetHelper::CallStatic(const std::string& className, const std:
     return bytes;
 }
 
+JavaObject FolderAssetHelper::FindClass(const std::string& className) {
+    if (className == kAndroidHelperClass || className == kPlayerClass) return std::make_shared<KnownClass>();
+    throw JavaException("java.lang.NoClassDefFoundError", className);
+}
+
 JavaValue FolderAssetHelper::GetStaticField(const std::string& className, const std::string& field) {
-    Log::ErrorF("java field not found: {0}.{1}", className, field);
-    return {};
+    // A host without a device has no activity: the player reports none.
+    if (className == kPlayerClass && field == kCurrentActivityField) return {};
+    throw JavaException("java.lang.NoSuchFieldError", "no static field " + className + "." + field);
 }
 
 }  // namespace kelm::engine

@@ -66,7 +66,7 @@ TEST_F(FolderHelperTest, RefusesPathsThatLeaveTheFolder) {
     }
 }
 
-TEST_F(FolderHelperTest, WrongArgumentsOrUnknownMethodsAreErrors) {
+TEST_F(FolderHelperTest, WrongArgumentsOrUnknownMembersThrowAsJavaWould) {
     const std::vector<JavaValue> badArgs[] = {
         {},
         {JavaValue(std::string("a.txt")), JavaValue(std::string("a.txt"))},
@@ -76,19 +76,41 @@ TEST_F(FolderHelperTest, WrongArgumentsOrUnknownMethodsAreErrors) {
     };
     for (const auto& args : badArgs) {
         SCOPED_TRACE(args.size());
-        LogCapture cap;
-        EXPECT_EQ(Call("isAssetExists", args), JavaValue());
-        EXPECT_EQ(cap.Count(LogLevel::Error, "isAssetExists"), 1u);
+        try {
+            Call("isAssetExists", args);
+            ADD_FAILURE() << "no exception";
+        } catch (const JavaException& e) {
+            EXPECT_EQ(e.javaClass(), "java.lang.NoSuchMethodError");
+            EXPECT_NE(e.javaMessage().find("isAssetExists"), std::string::npos);
+        }
     }
-
-    LogCapture cap;
-    EXPECT_EQ(helper.CallStatic("com.other.Helper", "getAssetBytes", {JavaValue(std::string("a.txt"))}), JavaValue());
-    EXPECT_EQ(Call("getAssetFile", "a.txt"), JavaValue());
-    EXPECT_EQ(cap.Count(LogLevel::Error, "java method not found: com.other.Helper.getAssetBytes"), 1u);
+    auto javaClassOf = [](auto&& call) {
+        try {
+            call();
+        } catch (const JavaException& e) {
+            return e.javaClass();
+        }
+        return std::string("no exception");
+    };
     EXPECT_EQ(
-        cap.Count(LogLevel::Error, std::string("java method not found: ") + kAndroidHelperClass + ".getAssetFile"), 1u);
-    EXPECT_EQ(helper.GetStaticField(kAndroidHelperClass, "VERSION"), JavaValue());
-    EXPECT_EQ(cap.Count(LogLevel::Error, "VERSION"), 1u);
+        javaClassOf([&] { helper.CallStatic("com.other.Helper", "getAssetBytes", {JavaValue(std::string("a"))}); }),
+        "java.lang.NoSuchMethodError");
+    EXPECT_EQ(javaClassOf([&] { Call("getAssetFile", "a.txt"); }), "java.lang.NoSuchMethodError");
+    EXPECT_EQ(javaClassOf([&] { helper.GetStaticField(kAndroidHelperClass, "VERSION"); }),
+              "java.lang.NoSuchFieldError");
+    // No Java runtime here: instance calls, objects and proxies are refused as unsupported,
+    // and a call on null is Java's null pointer error.
+    EXPECT_EQ(javaClassOf([&] { helper.NewObject("java.util.HashMap", {}); }),
+              "java.lang.UnsupportedOperationException");
+    EXPECT_EQ(javaClassOf([&] { helper.Call(nullptr, "size", {}); }), "java.lang.NullPointerException");
+}
+
+TEST_F(FolderHelperTest, ThePlayerHasNoActivity) {
+    LogCapture cap;
+    ASSERT_TRUE(helper.FindClass(kPlayerClass));
+    EXPECT_EQ(helper.GetStaticField(kPlayerClass, kCurrentActivityField), JavaValue());
+    EXPECT_THROW(helper.FindClass("com.other.Player"), JavaException);
+    EXPECT_TRUE(cap.Lines().empty());
 }
 
 TEST(JavaBridgeCurrent, DefaultsToThePackageFolderAndCanBeReplaced) {
@@ -143,4 +165,24 @@ TEST(RecordingJavaBridgeTest, RecordsCallsAndAnswersFromItsTables) {
     EXPECT_EQ(bridge.GetStaticField("a.B", "FIELD"), JavaValue(int32_t{7}));
     EXPECT_EQ(bridge.GetStaticField("a.B", "NONE"), JavaValue());
     EXPECT_TRUE(cap.Lines().empty());
+}
+
+TEST(RecordingJavaBridgeTest, ObjectsRecordTheirCallsAndProxiesReachTheirHandler) {
+    RecordingJavaBridge bridge;
+    JavaObject map = bridge.NewObject("java.util.HashMap", {});
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->className(), "java.util.HashMap");
+    bridge.SetResult("java.util.HashMap", "size", JavaValue(int32_t{1}));
+    EXPECT_EQ(bridge.Call(map, "size", {}), JavaValue(int32_t{1}));
+    ASSERT_EQ(bridge.CallsTo("size").size(), 1u);
+    EXPECT_EQ(bridge.CallsTo("size")[0].target, map);
+    EXPECT_EQ(bridge.CallsTo("<init>").size(), 1u);
+    EXPECT_THROW(bridge.Call(nullptr, "size", {}), JavaException);
+
+    JavaObject proxy =
+        bridge.CreateProxy("a.Listener", [](const std::string& method, const std::vector<JavaValue>& args) {
+            return JavaValue(method + ":" + std::to_string(std::get<int32_t>(args.at(0))));
+        });
+    EXPECT_EQ(bridge.InvokeProxy(proxy, "onCount", {JavaValue(int32_t{3})}), JavaValue(std::string("onCount:3")));
+    EXPECT_THROW(bridge.InvokeProxy(map, "onCount", {}), JavaException);
 }
