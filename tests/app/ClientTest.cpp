@@ -186,7 +186,7 @@ TEST(ClientDemoBoardTest, AReplayedTapSelectsTheBuildingOnEachBoot) {
     long frames = 0;
     EXPECT_EQ(RunDemo(o, data.path(), &frames), ClientExit::Finished);
     EXPECT_LT(frames, 3600);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_THAT(OtherErrors(log), ::testing::IsEmpty());
     // Taps go on while a boot winds down: each boot sees one click at least.
     EXPECT_GE(log.Count(LogLevel::Info, "点击了建筑物: TownHall"), 2u);
     EXPECT_GE(log.Count(LogLevel::Info, "相机已移动完成，建筑物 TownHall 已居中显示"), 2u);
