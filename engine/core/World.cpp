@@ -15,9 +15,11 @@ namespace kelm::engine {
 
 namespace {
 std::atomic<void (*)()> servicePoll{nullptr};
+std::atomic<void (*)(World&)> audioRender{nullptr};
 }  // namespace
 
 void World::SetServicePoll(void (*poll)()) { servicePoll.store(poll); }
+void World::SetAudioRender(void (*render)(World&)) { audioRender.store(render); }
 
 namespace {
 World* g_current = nullptr;
@@ -154,6 +156,13 @@ void World::Frame() {
             renderHook_();
         } catch (const std::exception& e) {
             Log::ErrorF("render failed: {0}", e.what());
+        }
+    }
+    if (auto render = audioRender.load()) {
+        try {
+            render(*this);
+        } catch (const std::exception& e) {
+            Log::ErrorF("audio render failed: {0}", e.what());
         }
     }
 

@@ -61,6 +61,9 @@ public:
     // Called by every world once per frame just before routines resume, so a routine waiting
     // on an outside service (web requests) wakes in the frame that service finished.
     static void SetServicePoll(void (*poll)());
+    // Called by every world in its render phase, after the render hook: the audio mixer
+    // renders the frame's sound there.
+    static void SetAudioRender(void (*render)(World& world));
 
     // Called by the rendering phase (the render model hooks in here).
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }

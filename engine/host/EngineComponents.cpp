@@ -1,6 +1,9 @@
 #include "engine/host/EngineComponents.h"
 
 #include "engine/assets/SkeletonAnimation.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/events/EventSystemListener.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animation.h"
@@ -31,6 +34,9 @@ void RegisterEngineComponents() {
     ParticleSystem::StaticType();
     Animator::StaticType();
     Terrain::StaticType();
+    AudioSource::StaticType();
+    AudioListener::StaticType();
+    EventSystemListener::StaticType();
 }
 
 }  // namespace kelm::engine
