@@ -61,7 +61,19 @@ State& S() {
 float MixGain(float volume) { return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; }
 float VoiceGain(const Voice& v) { return v.mute ? 0.0f : MixGain(v.volume); }
 
-void RenderWorld(World& world) { AudioSystem::Render(world.time().unscaledDeltaTime()); }
+// The frame time in double precision, from the world's unscaled time: float frame deltas
+// would lose a frame of output every few seconds.
+void RenderWorld(World& world) {
+    static const World* last = nullptr;
+    static double lastTime = 0.0;
+    const double now = world.time().unscaledTime();
+    if (&world != last || now < lastTime)
+        lastTime = world.time().frameCount() <= 1 ? 0.0 : now - world.time().unscaledDeltaTime();
+    last = &world;
+    const double dt = now - lastTime;
+    lastTime = now;
+    AudioSystem::Render(dt);
+}
 
 // The world renders the mix from the first use of engine audio on.
 void Attach() {
