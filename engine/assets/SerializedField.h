@@ -58,6 +58,8 @@ public:
     std::optional<Quaternion> AsQuaternion() const;
     // The elements, each read with the same calls; their warnings name the index.
     std::optional<std::vector<SerializedValue>> AsArray() const;
+    // The member `key` of an object value, read with the same calls; its warnings name it.
+    std::optional<SerializedValue> Member(std::string_view key) const;
     // {"keys": [{"time": t, "value": v, "inTangent": a, "outTangent": b}, ...],
     //  "preWrapMode": "clamp", "postWrapMode": "loop"} (docs/content-format.md).
     std::optional<AnimationCurve> AsAnimationCurve() const;

@@ -15,6 +15,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 
 namespace kelm::engine {
 
@@ -37,6 +40,9 @@ void RegisterEngineComponents() {
     AudioSource::StaticType();
     AudioListener::StaticType();
     EventSystemListener::StaticType();
+    ui::Button::StaticType();
+    ui::Slider::StaticType();
+    ui::Toggle::StaticType();
 }
 
 }  // namespace kelm::engine
