@@ -1,5 +1,6 @@
 #include "boot/BootExports.h"
 
+#include "audio/AudioExports.h"
 #include "boot/CoreMain.h"
 #include "boot/EntranceHost.h"
 #include "boot/GameHost.h"
@@ -61,6 +62,7 @@ void RegisterAllExports(LuaEnv& env) {
     hotupdate::RegisterHotUpdateExports(env);
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
+    audio::RegisterAudioExports(env);
     RegisterBootExports(env);
 }
 
