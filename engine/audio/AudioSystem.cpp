@@ -291,7 +291,8 @@ void AudioSystem::Render(double seconds) {
 
     if (s.mixer) s.mixer->ForgetDeadClips();
     s.owed += seconds * kSampleRate;
-    int64_t due = static_cast<int64_t>(std::floor(s.owed));
+    // Frame times carry rounding noise: a frame due within a millionth counts as due.
+    int64_t due = static_cast<int64_t>(std::floor(s.owed + 1e-6));
     s.owed -= static_cast<double>(due);
     if (s.voices.empty() && !s.capturing && !s.file) {
         s.rendered += due;

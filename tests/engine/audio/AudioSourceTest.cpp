@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -45,6 +46,8 @@ protected:
         return AudioSystem::EndCapture();
     }
     static std::vector<float> Slice(const std::vector<float>& mix, size_t from, size_t to) {
+        to = std::min(to, mix.size() / 2);
+        from = std::min(from, to);
         return std::vector<float>(mix.begin() + 2 * from, mix.begin() + 2 * to);
     }
 
