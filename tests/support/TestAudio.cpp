@@ -11,7 +11,9 @@ namespace {
 void Put(engine::Bytes& b, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Tag(engine::Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void Tag(engine::Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+}
 }  // namespace
 
 engine::Bytes SineWav(double frequency, double seconds, int rate, int channels, double amplitude) {
