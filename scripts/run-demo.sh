@@ -5,6 +5,8 @@
 # unit). The first run shows the boot, the update road, the restart into "Game_0" on the
 # hot unit already loaded, and the game-server echo; a second run (a new process) shows
 # the downloaded hot unit taking effect.
+# The first run also writes what it sounded like (music and a click) to
+# build/demo-run/demo-audio.wav; the client logs its length and peak level.
 # Expects the default build (kelm-client, kelm-devserver, kelm-pack, demo_app) to be done.
 set -euo pipefail
 
@@ -41,6 +43,6 @@ printf '%s' "$socket_addr" >"$work/data/server.txt"
 printf 'http://%s' "$http_addr" >"$work/data/update_url.txt"
 
 echo "run-demo: first run"
-"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60
+"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60 --audio-out "$work/demo-audio.wav"
 echo "run-demo: second run, a new process on the updated content"
 "$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60
