@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "audio/AudioMgr.h"
 #include "audio/support/AudioContent.h"
 #include "engine/core/GameObject.h"
@@ -97,12 +98,18 @@ TEST_F(AudioMgrTest, LuaPlaysThroughTheServiceAndItsBackEnd) {
         click = mgr:PlaySound("event:/baseVersion/UI/ui_click_common", function() ended = ended + 1 end)
         ducked = mgr.AudioExtend:PlaySound("event:/baseVersion/UI/ui_reject", true, true)
         same = AudioMgr.GetInstance() == mgr
+        local ext = mgr.AudioExtend
+        ext.SoundVolume = 0.25                 -- a member of the shared interface
+        soundVolume = ext.SoundVolume
+        paused = ext:PauseSound(click, false)
     )");
     auto g = lua::LuaModule::Instance()._luaEnv->Globals();
     EXPECT_EQ(g.Get<engine::lua::LuaValue>("music").AsInteger(), 1);
     EXPECT_EQ(g.Get<engine::lua::LuaValue>("click").AsInteger(), 2);
     EXPECT_EQ(g.Get<engine::lua::LuaValue>("ducked").AsInteger(), 3);
     EXPECT_TRUE(g.Get<engine::lua::LuaValue>("same").AsBool());
+    EXPECT_EQ(g.Get<engine::lua::LuaValue>("soundVolume").AsNumber(), 0.25);
+    EXPECT_TRUE(g.Get<engine::lua::LuaValue>("paused").AsBool());
     EXPECT_FLOAT_EQ(mgr->AudioExtend()->MusicEvent()->musicVolume, 0.6f);
     Wait(0.3);
     EXPECT_EQ(g.Get<engine::lua::LuaValue>("ended").AsInteger(), 1);
@@ -114,7 +121,25 @@ TEST_F(AudioMgrTest, LuaPlaysThroughTheServiceAndItsBackEnd) {
     )");
     EXPECT_FLOAT_EQ(mgr->AudioExtend()->musicVolume, 0.5f);
     EXPECT_TRUE(mgr->AudioExtend()->MusicEvent()->pauseAudio);
+    EXPECT_TRUE(mgr->AudioExtend()->MusicEvent()->IsFree()) << "StopAllSound stops the music too";
     EXPECT_EQ(g.Get<engine::lua::LuaValue>("ended").AsInteger(), 1) << "an ended sound's action does not run again";
+}
+
+TEST_F(AudioMgrTest, LuaMakesTheServiceAndTheClipManager) {
+    Run(R"(
+        made = AudioMgr()
+        clips = AudioManager()
+        clips.MusicVolume = 1.5
+        clips:PlayClip("Audio/click.wav", 1, false)
+        clips:PlayMusic("Audio/tone.wav", false, 4410)
+        volume = clips.MusicVolume
+        same = AudioManager.getInstance() == clips
+    )");
+    auto g = lua::LuaModule::Instance()._luaEnv->Globals();
+    EXPECT_TRUE(g.Get<engine::lua::LuaValue>("same").AsBool());
+    EXPECT_EQ(g.Get<engine::lua::LuaValue>("volume").AsNumber(), 1.0);
+    EXPECT_NE(AudioMgr::Instance.Get(), mgr) << "the newest service is the instance";
+    EXPECT_EQ(audio::AudioManager::_playingMutexAudios.size(), 1u);
 }
 
 TEST_F(AudioMgrTest, ARestartRunsNoLuaCallbackAndIdsCountOn) {

@@ -74,6 +74,26 @@ TYPED_TEST(BackEndContractTest, PlayIdsStartAtOneCountOnAndWrapPastZero) {
     EXPECT_EQ(e.PlaySound(B::kClick, false, false), 1);  // 0 is no play's id
 }
 
+TYPED_TEST(BackEndContractTest, MusicPlayersAreTheirOwnAndVolumesAreKeptAsSet) {
+    using B = TypeParam;
+    auto& e = *this->extend;
+    int ends = 0;
+    const int32_t sound = e.PlaySound(B::kClick, false, false);
+    B::SetFinish(B::Listed(e, sound), [&] { ++ends; });
+    this->Run(0.3);
+    EXPECT_EQ(ends, 1);
+    e.CleanAudios();
+    e.PlayMusic(B::kClick, false, 0.0f);  // takes the free player the sound had
+    this->Run(0.3);
+    EXPECT_EQ(ends, 1) << "a music play clears the player's old finish action";
+    const int32_t next = e.PlaySound(B::kClick, false, false);
+    EXPECT_NE(B::Listed(e, next), this->Music()) << "the music player, though free, is not handed out";
+
+    e.set_MusicVolume(-0.5f);  // plays as silence, kept as written
+    EXPECT_FLOAT_EQ(e.MusicVolume(), -0.5f);
+    EXPECT_FLOAT_EQ(B::Volume(this->Music()), -0.5f);
+}
+
 TYPED_TEST(BackEndContractTest, MutesActOnRealChangesWithOrWithoutAPlayer) {
     using B = TypeParam;
     struct Case {

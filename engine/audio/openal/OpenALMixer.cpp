@@ -1,7 +1,5 @@
 #include "engine/audio/openal/OpenALMixer.h"
 
-#include <AL/alext.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -51,7 +49,7 @@ std::unique_ptr<OpenALMixer> OpenALMixer::Create(int sampleRate, std::string* er
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    void* render = reinterpret_cast<void*>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !supported || !render) {
         *error = "OpenAL's loopback functions are missing";
         return nullptr;
@@ -230,7 +228,7 @@ void OpenALMixer::Render(float* out, int frames) {
         std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
         return;
     }
-    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(device_, out, frames);
+    render_(device_, out, frames);
 }
 
 }  // namespace kelm::engine

@@ -5,6 +5,7 @@
 // exactly what reaches the output.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstdint>
 #include <memory>
@@ -54,7 +55,7 @@ private:
     int sampleRate_ = 0;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
-    void* render_ = nullptr;  // alcRenderSamplesSOFT
+    LPALCRENDERSAMPLESSOFT render_ = nullptr;
     uint32_t nextVoice_ = 1;
     std::unordered_map<uint32_t, Voice> voices_;
     std::unordered_map<InstanceId, Buffer> buffers_;
