@@ -10,6 +10,8 @@
 #include "boot/EntranceHost.h"
 #include "boot/ProcessState.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/events/EventSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/device/Input.h"
@@ -64,11 +66,12 @@ std::optional<engine::LogLevel> LevelNamed(const std::string& name) {
 const char* ClientUsage() {
     return "usage: kelm-client --app DIR --data DIR [--frames N] [--seconds S] [--fps N]\n"
            "                   [--screen WxH] [--safe-area X,Y,W,H] [--platform NAME] [--log-level LEVEL]\n"
-           "                   [--input FILE]\n"
+           "                   [--input FILE] [--audio-out FILE.wav]\n"
            "  --platform   Android (default), LinuxPlayer, IPhonePlayer, WindowsEditor\n"
            "  --log-level  info (default), warning, error\n"
            "  --input      timed input events to replay, one a line: TIME tap X Y | touch FINGER PHASE X Y |\n"
-           "               key NAME down|up | wheel NOTCHES | mouse X Y\n";
+           "               key NAME down|up | wheel NOTCHES | mouse X Y\n"
+           "  --audio-out  writes what the listener heard to a WAV file (stereo, 32-bit float)\n";
 }
 
 std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& args, std::string* error) {
@@ -114,6 +117,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             o.logLevel = *l;
         } else if (flag == "--input") {
             o.inputFile = v;
+        } else if (flag == "--audio-out") {
+            o.audioOut = v;
         } else {
             return fail("unknown option: " + flag);
         }
@@ -170,6 +175,10 @@ ClientExit Client::Run() {
             engine::Log::Error("kelm-client: the app folder has no first scene (Scenes/First.scene)");
             return ClientExit::BadSetup;
         }
+        if (!options_.audioOut.empty() && !engine::AudioSystem::OpenOutputFile(options_.audioOut)) {
+            engine::Log::Error("kelm-client: --audio-out cannot write " + options_.audioOut);
+            return ClientExit::BadSetup;
+        }
         const double dt = 1.0 / options_.fps;
         const auto period = std::chrono::duration<double>(dt);
         const auto start = std::chrono::steady_clock::now();
@@ -210,6 +219,15 @@ ClientExit Client::Run() {
         // Lua and the content store let go of what they hold before the world goes.
         lua::LuaModule::Instance().DisposeEnv();
         resources::ResMgr::DisposeAll(true);
+        engine::EventSystem::Reset();
+    }
+    if (!options_.audioOut.empty()) {
+        const auto audio = engine::AudioSystem::CloseOutputFile();
+        if (audio.ok)
+            engine::Log::InfoF("kelm-client: wrote {0}: {1:F2} s of audio, peak level {2:F3}", options_.audioOut,
+                               audio.seconds, audio.peak);
+        else if (exit == ClientExit::Finished)
+            exit = ClientExit::BadSetup;
     }
     engine::Log::Info("kelm-client: ran " + std::to_string(frames_) + " frames");
     return exit;

@@ -26,6 +26,8 @@ struct ClientOptions {
     engine::LogLevel logLevel = engine::LogLevel::Info;
     // Timed input events to replay (README, "Replaying input"); empty: none.
     std::string inputFile;
+    // A WAV file that gets what the listener heard during the run; empty: none.
+    std::string audioOut;
     // Tests: step a manual clock by 1/fps per frame instead of pacing real time.
     bool manualClock = false;
     // Tests: called after each frame with its number (from 1), while the frame's input still shows.

@@ -10,6 +10,8 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libasio-dev libboost-dev
   libglm-dev nlohmann-json3-dev libstb-dev
+  # engine/audio: the loopback mixer and clip decoding
+  libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the JNI Java bridge and its tests: a desktop JVM and javac
   openjdk-17-jdk-headless

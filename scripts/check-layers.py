@@ -11,7 +11,7 @@ import sys
 
 # Lowest first. A subfolder (engine/java/folder) belongs to its top folder.
 ENGINE = ["log", "object", "io", "lua", "math", "device", "core", "web", "content", "assets",
-          "physics", "render", "ui", "codeunits", "java", "native", "host"]
+          "audio", "physics", "render", "ui", "codeunits", "java", "native", "host"]
 SRC = ["core", "resources", "lua", "net", "hotupdate", "ui", "world", "effects", "scenes",
        "render", "audio", "platform", "boot"]
 # Roots only tests, tools and the client may include.

@@ -6,6 +6,8 @@
 # hot unit already loaded, and the game-server echo; a second run (a new process) shows
 # the downloaded hot unit taking effect. On every boot the world-map board spawns, recycles
 # and reuses pooled objects, and an injected tap selects its building.
+# The first run also writes what it sounded like (music and a click) to
+# build/demo-run/demo-audio.wav; the client logs its length and peak level.
 # Expects the default build (kelm-client, kelm-devserver, kelm-pack, demo_app) to be done.
 set -euo pipefail
 
@@ -46,6 +48,7 @@ printf 'wait for a tap\n' >"$work/data/board.txt"
 for t in $(seq 1 1.5 58); do echo "$t tap 935 1283"; done >"$work/board_taps.txt"
 
 echo "run-demo: first run"
-"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60 --input "$work/board_taps.txt"
+"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60 --input "$work/board_taps.txt" \
+  --audio-out "$work/demo-audio.wav"
 echo "run-demo: second run, a new process on the updated content"
 "$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60 --input "$work/board_taps.txt"

@@ -1,5 +1,8 @@
 #include "engine/assets/AudioClip.h"
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -23,6 +26,56 @@ uint32_t U32(const Bytes& b, size_t at) {
 uint16_t U16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 bool Tag(const Bytes& b, size_t at, const char* tag) { return std::memcmp(b.data() + at, tag, 4) == 0; }
 
+// libsndfile reads the file from memory through these.
+struct MemoryFile {
+    const Bytes* bytes;
+    sf_count_t at = 0;
+};
+sf_count_t VirtualLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes->size()); }
+sf_count_t VirtualSeek(sf_count_t offset, int whence, void* user) {
+    auto* f = static_cast<MemoryFile*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(f->bytes->size());
+    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->at + offset : size + offset;
+    f->at = std::clamp<sf_count_t>(to, 0, size);
+    return f->at;
+}
+sf_count_t VirtualRead(void* out, sf_count_t count, void* user) {
+    auto* f = static_cast<MemoryFile*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(f->bytes->size());
+    const sf_count_t n = std::clamp<sf_count_t>(count, 0, size - f->at);
+    if (n > 0) std::memcpy(out, f->bytes->data() + f->at, static_cast<size_t>(n));
+    f->at += n;
+    return n;
+}
+sf_count_t VirtualWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t VirtualTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
+
+// The samples of a WAV file whose header ParseWav accepted; false with `error` set.
+bool Decode(const Bytes& bytes, const AudioClip::WavInfo& info, std::vector<float>* out, std::string* error) {
+    SF_VIRTUAL_IO io{&VirtualLength, &VirtualSeek, &VirtualRead, &VirtualWrite, &VirtualTell};
+    MemoryFile file{&bytes};
+    SF_INFO sf{};
+    SNDFILE* handle = sf_open_virtual(&io, SFM_READ, &sf, &file);
+    if (!handle) {
+        *error = std::string("libsndfile cannot read the WAV file: ") + sf_strerror(nullptr);
+        return false;
+    }
+    bool ok = true;
+    if (sf.channels != info.channels || sf.samplerate != info.frequency) {
+        *error = "libsndfile reads another format than the WAV header states";
+        ok = false;
+    } else {
+        out->assign(static_cast<size_t>(info.samples) * static_cast<size_t>(info.channels), 0.0f);
+        const sf_count_t read = sf_readf_float(handle, out->data(), info.samples);
+        if (read != info.samples) {
+            *error = "libsndfile read " + std::to_string(read) + " of " + std::to_string(info.samples) + " samples";
+            ok = false;
+        }
+    }
+    sf_close(handle);
+    return ok;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, const WavInfo& info)
@@ -40,8 +93,20 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int samples, int 
             name, samples, channels, frequency, kMaxChannels, kMaxFrequency);
         return nullptr;
     }
-    // Clips made in code hold float samples.
-    return std::unique_ptr<AudioClip>(new AudioClip(std::move(name), WavInfo{channels, frequency, samples, 32}));
+    // Clips made in code hold float samples, silent.
+    auto clip = std::unique_ptr<AudioClip>(new AudioClip(std::move(name), WavInfo{channels, frequency, samples, 32}));
+    clip->data_.assign(static_cast<size_t>(samples) * static_cast<size_t>(channels), 0.0f);
+    return clip;
+}
+
+void AudioClip::ReleaseContents() { std::vector<float>().swap(data_); }
+
+std::unique_ptr<AudioClip> AudioClip::FromWav(std::string name, const Bytes& bytes, std::string* error) {
+    WavInfo info;
+    if (!ParseWav(bytes, &info, error)) return nullptr;
+    auto clip = std::unique_ptr<AudioClip>(new AudioClip(std::move(name), info));
+    if (!Decode(bytes, info, &clip->data_, error)) return nullptr;
+    return clip;
 }
 
 bool AudioClip::ParseWav(const Bytes& bytes, WavInfo* info, std::string* error) {
@@ -144,9 +209,7 @@ bool AudioClip::ParseWav(const Bytes& bytes, WavInfo* info, std::string* error) 
 
 std::unique_ptr<Asset> AudioClip::FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
                                                   std::string* error) {
-    WavInfo info;
-    if (!ParseWav(bytes, &info, error)) return nullptr;
-    return std::unique_ptr<Asset>(new AudioClip(std::string(assetName), info));
+    return FromWav(std::string(assetName), bytes, error);
 }
 
 }  // namespace kelm::engine

@@ -1,9 +1,10 @@
 #pragma once
-// A sound: its format facts, read from a WAV file's RIFF header, or given in code. The
-// sample data itself is not decoded; audio here is a stand-in that only needs the timing.
+// A sound: its format facts, read from a WAV file's RIFF header, and its samples, decoded
+// with libsndfile into interleaved floats; or a silent clip made in code.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/content/AssetBundle.h"
 
@@ -27,6 +28,8 @@ public:
     // Seconds.
     float length() const { return static_cast<float>(static_cast<double>(samples_) / frequency_); }
     int bitsPerSample() const { return bitsPerSample_; }
+    // samples() frames of channels() floats each, interleaved, in [-1, 1].
+    const std::vector<float>& data() const { return data_; }
 
     struct WavInfo {
         int channels = 0;
@@ -38,17 +41,23 @@ public:
     // chunk inside the file. False with `error` set for anything else.
     static bool ParseWav(const Bytes& bytes, WavInfo* info, std::string* error);
 
+    // A clip decoded from the bytes of a WAV file: the header checked by ParseWav, the
+    // samples read by libsndfile. Null with `error` set when either refuses the file.
+    static std::unique_ptr<AudioClip> FromWav(std::string name, const Bytes& bytes, std::string* error);
+
     // Bundle entry "clip/<name>": the raw WAV file.
     static std::unique_ptr<Asset> FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,
                                                   std::string* error);
 
 private:
     AudioClip(std::string name, const WavInfo& info);
+    void ReleaseContents() override;
 
     int channels_;
     int frequency_;
     int samples_;
     int bitsPerSample_;
+    std::vector<float> data_;
 };
 
 }  // namespace kelm::engine

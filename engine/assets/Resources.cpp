@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/assets/AssetFactories.h"
+#include "engine/core/World.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "engine/object/Ref.h"
@@ -75,6 +76,29 @@ Asset* Resources::Load(AssetKind kind, std::string_view path) {
     if (!asset)
         Log::WarningF("Resources.Load: {0} not found (no loadable entry {1})", path, BundleEntryName(kind, name));
     return asset;
+}
+
+std::shared_ptr<ResourceRequest> Resources::LoadAsync(AssetKind kind, std::string_view path) {
+    World* world = World::CurrentOrNull();
+    auto request = std::make_shared<ResourceRequest>(kind, std::string(path), world ? world->time().frameCount() : 0);
+    if (!world) request->asset();  // no frames will come: load now
+    return request;
+}
+
+ResourceRequest::ResourceRequest(AssetKind kind, std::string path, int startFrame)
+    : kind_(kind), path_(std::move(path)), startFrame_(startFrame) {}
+
+bool ResourceRequest::isDone() const {
+    const World* world = World::CurrentOrNull();
+    return loaded_ || !world || world->time().frameCount() > startFrame_;
+}
+
+Asset* ResourceRequest::asset() {
+    if (!loaded_) {
+        loaded_ = true;
+        asset_ = Ref<Asset>(Resources::Load(kind_, path_));
+    }
+    return asset_.Get();
 }
 
 void Resources::WrongType(AssetKind kind, std::string_view path) {

@@ -6,12 +6,17 @@
 // extension of the file name dropped; template names then get ".template" back, as in
 // every bundle. "LightMap/LightMapRecord" as data -> "data/lightmap/lightmaprecord";
 // "Prefabs/Coin.template" or "Prefabs/Coin" as template -> "template/prefabs/coin.template".
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/content/AssetBundle.h"
+#include "engine/core/Routine.h"
+#include "engine/object/Ref.h"
 
 namespace kelm::engine {
+
+class ResourceRequest;
 
 class Resources {
 public:
@@ -30,6 +35,9 @@ public:
         return nullptr;
     }
 
+    // The same, finished on a later frame; routines can co_await the request.
+    static std::shared_ptr<ResourceRequest> LoadAsync(AssetKind kind, std::string_view path);
+
     // The asset name a path maps to (see above); empty for an empty path.
     static std::string AssetNameFor(AssetKind kind, std::string_view path);
 
@@ -39,6 +47,23 @@ public:
 private:
     static AssetBundle* Bundle();
     static void WrongType(AssetKind kind, std::string_view path);
+};
+
+class ResourceRequest : public AsyncOperation {
+public:
+    ResourceRequest(AssetKind kind, std::string path, int startFrame);
+    // From the frame after the request on.
+    bool isDone() const override;
+    float progress() const override { return isDone() ? 1.0f : 0.0f; }
+    // Loads now when that has not happened yet; null (with Load's warning) when missing.
+    Asset* asset();
+
+private:
+    AssetKind kind_;
+    std::string path_;
+    int startFrame_;
+    bool loaded_ = false;
+    Ref<Asset> asset_;
 };
 
 }  // namespace kelm::engine

@@ -17,6 +17,7 @@ namespace {
 // Few services poll (web requests, Java messages); slots are claimed once and kept.
 constexpr size_t kMaxServicePolls = 4;
 std::atomic<void (*)()> servicePolls[kMaxServicePolls];
+std::atomic<void (*)(World&)> audioRender{nullptr};
 }  // namespace
 
 void World::AddServicePoll(void (*poll)()) {
@@ -26,6 +27,8 @@ void World::AddServicePoll(void (*poll)()) {
     }
     Log::Error("World.AddServicePoll: no free slot for another service");
 }
+
+void World::SetAudioRender(void (*render)(World&)) { audioRender.store(render); }
 
 namespace {
 World* g_current = nullptr;
@@ -163,6 +166,13 @@ void World::Frame() {
             renderHook_();
         } catch (const std::exception& e) {
             Log::ErrorF("render failed: {0}", e.what());
+        }
+    }
+    if (auto render = audioRender.load()) {
+        try {
+            render(*this);
+        } catch (const std::exception& e) {
+            Log::ErrorF("audio render failed: {0}", e.what());
         }
     }
 

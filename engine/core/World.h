@@ -62,6 +62,9 @@ public:
     // routine waiting on an outside service (web requests) wakes in the frame that service
     // finished. Polls run in the order they were added; adding one twice keeps one.
     static void AddServicePoll(void (*poll)());
+    // Called by every world in its render phase, after the render hook: the audio mixer
+    // renders the frame's sound there.
+    static void SetAudioRender(void (*render)(World& world));
 
     // Called by the rendering phase (the render model hooks in here).
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }

@@ -1,6 +1,9 @@
 #include "engine/host/EngineComponents.h"
 
 #include "engine/assets/SkeletonAnimation.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/events/EventSystemListener.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animation.h"
@@ -12,6 +15,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 
 namespace kelm::engine {
 
@@ -31,6 +37,12 @@ void RegisterEngineComponents() {
     ParticleSystem::StaticType();
     Animator::StaticType();
     Terrain::StaticType();
+    AudioSource::StaticType();
+    AudioListener::StaticType();
+    EventSystemListener::StaticType();
+    ui::Button::StaticType();
+    ui::Slider::StaticType();
+    ui::Toggle::StaticType();
 }
 
 }  // namespace kelm::engine

@@ -1,5 +1,6 @@
 #include "boot/BootExports.h"
 
+#include "audio/AudioExports.h"
 #include "boot/CoreMain.h"
 #include "boot/EntranceHost.h"
 #include "boot/GameHost.h"
@@ -64,6 +65,7 @@ void RegisterAllExports(LuaEnv& env) {
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
     scenes::RegisterScenesExports(env);
+    audio::RegisterAudioExports(env);
     platform::RegisterPlatformExports(env);
     RegisterBootExports(env);
 }

@@ -1,6 +1,10 @@
 #include "boot/Builtins.h"
 
+#include "audio/AudioManager.h"
 #include "audio/AudioMgr.h"
+#include "audio/DefaultAudioBehaviour.h"
+#include "audio/EventAudioBehaviour.h"
+#include "audio/EventAudioTestView.h"
 #include "boot/CoreMain.h"
 #include "boot/EntranceHost.h"
 #include "boot/FirstSceneChanger.h"
@@ -55,6 +59,10 @@ void Builtins::Register() {
     platform::TovarekSDKListener::StaticType();
     platform::SdkMgr::StaticType();
     audio::AudioMgr::StaticType();
+    audio::AudioManager::StaticType();
+    audio::EventAudioBehaviour::StaticType();
+    audio::DefaultAudioBehaviour::StaticType();
+    audio::EventAudioTestView::StaticType();
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();

@@ -4,7 +4,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "boot/ProcessState.h"
 #include "core/EntranceUtil.h"
 #include "core/Util.h"
+#include "engine/assets/AudioClip.h"
 #include "engine/device/Application.h"
 #include "engine/device/Input.h"
 #include "kelm-devserver/DevServer.h"
@@ -52,8 +55,9 @@ std::vector<std::string> OtherErrors(const test::LogCapture& log) {
 TEST(ClientOptionsTest, ParsesEveryFlag) {
     std::string err;
     auto o = app::ParseClientOptions(
-        {"--app", "A", "--data", "D", "--frames", "5", "--seconds", "1.5", "--fps", "60", "--screen", "750x1334",
-         "--safe-area", "0,44,750,1246", "--platform", "LinuxPlayer", "--log-level", "warning"},
+        {"--app",      "A",           "--data",      "D",        "--frames",    "5",           "--seconds",
+         "1.5",        "--fps",       "60",          "--screen", "750x1334",    "--safe-area", "0,44,750,1246",
+         "--platform", "LinuxPlayer", "--log-level", "warning",  "--audio-out", "run.wav"},
         &err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->appDir, "A");
@@ -66,6 +70,7 @@ TEST(ClientOptionsTest, ParsesEveryFlag) {
     EXPECT_EQ(o->safeArea, (engine::ScreenRect{0, 44, 750, 1246}));
     EXPECT_EQ(o->platform, engine::RuntimePlatform::LinuxPlayer);
     EXPECT_EQ(o->logLevel, LogLevel::Warning);
+    EXPECT_EQ(o->audioOut, "run.wav");
 
     auto d = app::ParseClientOptions({"--data", "D", "--app", "A"}, &err);
     ASSERT_TRUE(d) << err;
@@ -124,6 +129,35 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
     EXPECT_TRUE(log.Contains("demo scenes: done: 10 items streamed in, 10 out"));
+}
+
+// The demo plays music and a click; --audio-out keeps what the listener heard.
+TEST(ClientRunTest, WritesTheRunsSoundToAWavFile) {
+    test::TempDir data, out;
+    ClientOptions o;
+    o.frames = 500;
+    o.manualClock = true;
+    o.audioOut = out / "run.wav";
+    test::LogCapture log;
+    long frames = 0;
+    EXPECT_EQ(RunDemo(o, data.path(), &frames), ClientExit::Finished);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Info, "demo: click played"), 2u);  // once per boot
+    EXPECT_EQ(log.Count(LogLevel::Info, "kelm-client: wrote " + o.audioOut), 1u);
+    const std::string wav = out.Read("run.wav");
+    const engine::Bytes bytes(wav.begin(), wav.end());
+    std::string error;
+    auto clip = engine::AudioClip::FromWav("run", bytes, &error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_NEAR(clip->length(), frames / 30.0, 0.01);
+    float peak = 0.0f;
+    for (float v : clip->data()) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+
+    o.audioOut = out / "no/such/folder/run.wav";
+    test::LogCapture bad;
+    EXPECT_EQ(RunDemo(o, data.path()), ClientExit::BadSetup);
+    EXPECT_EQ(bad.Count(LogLevel::Error, "kelm-client: --audio-out cannot write"), 1u);
 }
 
 // The replay runs on the client's frame clock: at 10 frames a second, frame k starts at

@@ -161,6 +161,11 @@ TEST(Packer, RefusesBrokenProjects) {
          "missing asset"},
         {"bad json", "BundleResources/A/B/x.mat", "{not json", "invalid JSON"},
         {"entry clash", "BundleResources/A/B/x.json", "{}", "land on the entry"},
+        {"bad bank", "BundleResources/A/B/y.bytes", R"({"kelmBank": 1, "bank": "B", "events": [{"path": "x"}]})",
+         "A/B/y.bytes: bank B: event 0: path \"x\" does not begin with"},
+        {"bank clip missing", "BundleResources/A/B/y.bytes",
+         R"({"kelmBank": 1, "bank": "B", "events": [{"path": "event:/x", "length": 1, "clip": {"$asset": "A/none.wav"}}]})",
+         "missing asset: A/none.wav"},
     };
     for (const auto& c : cases) {
         test::TempDir project, out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/Texture2D.h"
+#include "engine/audio/events/EventBank.h"
 #include "kelm-pack/PackStages.h"
 #include "scenes/DeletedTransformData.h"
 
@@ -135,7 +136,10 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
         }
         std::vector<std::string> builtinDeps;
         auto& deps = builtin ? builtinDeps : direct[loc.bundle];
-        if (IsJsonKind(loc.kind)) {
+        // Event banks are text assets in a JSON format of ours: their clip references resolve
+        // like any other, and a bank the runtime would refuse is refused here.
+        const bool bank = loc.kind == AssetKind::Text && engine::EventBank::LooksLikeBank(*bytes);
+        if (IsJsonKind(loc.kind) || bank) {
             nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
             if (doc.is_discarded()) {
                 *error = "invalid JSON in " + loc.path;
@@ -159,6 +163,10 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
                 if (r != loc.bundle && std::find(deps.begin(), deps.end(), r) == deps.end()) deps.push_back(r);
             std::string text = doc.dump(1);
             bytes = Bytes(text.begin(), text.end());
+            if (bank && !engine::EventBank::Parse(*bytes, &err)) {
+                *error = loc.path + ": " + err;
+                return false;
+            }
         }
         std::optional<Bytes> sprite;
         if (loc.kind == AssetKind::Texture) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/content/AssetBundle.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestAudio.h"
 #include "support/TestImages.h"
 
 using namespace kelm::engine;
@@ -178,4 +180,23 @@ TEST(AssetsAudioClip, ClipEntriesAndClipsMadeInCode) {
     EXPECT_EQ(AudioClip::Create("x", 10, 0, 44100), nullptr);
     EXPECT_EQ(AudioClip::Create("x", 10, 1, 0), nullptr);
     EXPECT_EQ(cap.Count(LogLevel::Error, "AudioClip.Create"), 3u);
+}
+
+TEST(AssetsAudioClip, SamplesAreDecoded) {
+    std::string error;
+    // Stereo 16-bit PCM: both channels carry the tone.
+    auto clip = AudioClip::FromWav("tone", kelm::test::SineWav(1000.0, 0.01, 8000, 2, 0.5), &error);
+    ASSERT_NE(clip, nullptr) << error;
+    ASSERT_EQ(clip->data().size(), 160u);
+    for (int f = 0; f < 80; ++f) {
+        const float want = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * 1000.0 * f / 8000.0));
+        EXPECT_NEAR(clip->data()[2 * f], want, 1e-3f) << f;
+        EXPECT_FLOAT_EQ(clip->data()[2 * f + 1], clip->data()[2 * f]);
+    }
+    EXPECT_EQ(AudioClip::FromWav("bad", Bytes{1, 2, 3}, &error), nullptr);
+    EXPECT_NE(error.find("RIFF"), std::string::npos) << error;
+    // Made in code: silent samples of the asked size.
+    auto made = AudioClip::Create("beep", 100, 2, 44100);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->data(), std::vector<float>(200, 0.0f));
 }
