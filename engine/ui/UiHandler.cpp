@@ -11,9 +11,8 @@ std::optional<std::vector<UiHandler>> UiHandler::Read(const SerializedValue& val
     for (const auto& item : *items) {
         auto target = item.Member("target");
         auto method = item.Member("method");
-        if (!target || !method) continue;
-        auto object = target->AsObject();
-        auto name = method->AsString();
+        auto object = target ? target->AsObject() : std::nullopt;
+        auto name = method ? method->AsString() : std::nullopt;
         if (!object || !*object || !name || name->empty()) {
             item.Warn("a handler needs a target object and a method name; skipped");
             continue;

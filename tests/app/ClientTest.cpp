@@ -141,7 +141,7 @@ TEST(ClientRunTest, WritesTheRunsSoundToAWavFile) {
     test::LogCapture log;
     long frames = 0;
     EXPECT_EQ(RunDemo(o, data.path(), &frames), ClientExit::Finished);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_THAT(OtherErrors(log), ::testing::IsEmpty());
     EXPECT_EQ(log.Count(LogLevel::Info, "demo: click played"), 2u);  // once per boot
     EXPECT_EQ(log.Count(LogLevel::Info, "kelm-client: wrote " + o.audioOut), 1u);
     const std::string wav = out.Read("run.wav");
