@@ -1,6 +1,7 @@
 #include "world/WorldExports.h"
 
 #include "engine/lua/LuaEnv.h"
+#include "world/AreaExports.h"
 #include "world/BoardExports.h"
 #include "world/CameraEffectsExports.h"
 
@@ -10,6 +11,7 @@ namespace kelm::world {
 void RegisterWorldExports(engine::lua::LuaEnv& env) {
     RegisterBoardExports(env);
     RegisterCameraEffectsExports(env);
+    RegisterAreaExports(env);
 }
 
 }  // namespace kelm::world
