@@ -16,6 +16,9 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "world/AreaMap.h"
+#include "world/AreaTest.h"
+#include "world/AreaZoom.h"
 #include "world/CameraConfigAsset.h"
 #include "world/CameraConfigController.h"
 #include "world/CameraControl.h"
@@ -59,6 +62,9 @@ void Builtins::Register() {
     world::CameraFllowMgr::StaticType();
     world::SwipeDetector::StaticType();
     world::ChessboardPlayWarper::StaticType();
+    world::AreaMap::StaticType();
+    world::AreaZoom::StaticType();
+    world::AreaTest::StaticType();
 }
 
 }  // namespace kelm::boot
