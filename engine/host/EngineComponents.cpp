@@ -9,9 +9,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Spline.h"
+#include "engine/render/SplineController.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Terrain.h"
+#include "engine/render/TimelinePlayer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/VideoPlayer.h"
 
 namespace kelm::engine {
 
@@ -31,6 +35,10 @@ void RegisterEngineComponents() {
     ParticleSystem::StaticType();
     Animator::StaticType();
     Terrain::StaticType();
+    TimelinePlayer::StaticType();
+    Spline::StaticType();
+    SplineController::StaticType();
+    VideoPlayer::StaticType();
 }
 
 }  // namespace kelm::engine
