@@ -16,6 +16,7 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "world/AnimationC.h"
 #include "world/AreaMap.h"
 #include "world/AreaTest.h"
 #include "world/AreaZoom.h"
@@ -25,7 +26,15 @@
 #include "world/CameraFllowMgr.h"
 #include "world/CameraFollower.h"
 #include "world/ChessboardPlayWarper.h"
+#include "world/PositionAnimAsset.h"
+#include "world/PositionAnimController.h"
+#include "world/SkeletonAnimListener.h"
+#include "world/SkeletonAnimManager.h"
+#include "world/SpritesAnimationControl.h"
 #include "world/SwipeDetector.h"
+#include "world/TimelineSpeedChanger.h"
+#include "world/UiAnimAsset.h"
+#include "world/WalkController.h"
 
 namespace kelm::boot {
 
@@ -65,6 +74,15 @@ void Builtins::Register() {
     world::AreaMap::StaticType();
     world::AreaZoom::StaticType();
     world::AreaTest::StaticType();
+    world::SkeletonAnimManager::StaticType();
+    world::SkeletonAnimListener::StaticType();
+    world::PositionAnimAsset::Register();
+    world::UiAnimAsset::Register();
+    world::PositionAnimController::StaticType();
+    world::TimelineSpeedChanger::StaticType();
+    world::SpritesAnimationControl::StaticType();
+    world::WalkController::StaticType();
+    world::AnimationC::StaticType();
 }
 
 }  // namespace kelm::boot

@@ -1,6 +1,7 @@
 #include "world/WorldExports.h"
 
 #include "engine/lua/LuaEnv.h"
+#include "world/AnimationBridgeExports.h"
 #include "world/AreaExports.h"
 #include "world/BoardExports.h"
 #include "world/CameraEffectsExports.h"
@@ -12,6 +13,7 @@ void RegisterWorldExports(engine::lua::LuaEnv& env) {
     RegisterBoardExports(env);
     RegisterCameraEffectsExports(env);
     RegisterAreaExports(env);
+    RegisterAnimationBridgeExports(env);
 }
 
 }  // namespace kelm::world
