@@ -26,14 +26,17 @@
 #include "world/CameraFllowMgr.h"
 #include "world/CameraFollower.h"
 #include "world/ChessboardPlayWarper.h"
+#include "world/LockRotation.h"
 #include "world/PositionAnimAsset.h"
 #include "world/PositionAnimController.h"
 #include "world/SkeletonAnimListener.h"
 #include "world/SkeletonAnimManager.h"
 #include "world/SpritesAnimationControl.h"
 #include "world/SwipeDetector.h"
+#include "world/TempTileDrawer.h"
 #include "world/TimelineSpeedChanger.h"
 #include "world/UiAnimAsset.h"
+#include "world/VideoPlayerController.h"
 #include "world/WalkController.h"
 
 namespace kelm::boot {
@@ -83,6 +86,9 @@ void Builtins::Register() {
     world::SpritesAnimationControl::StaticType();
     world::WalkController::StaticType();
     world::AnimationC::StaticType();
+    world::LockRotation::StaticType();
+    world::VideoPlayerController::StaticType();
+    world::TempTileDrawer::StaticType();
 }
 
 }  // namespace kelm::boot

@@ -5,6 +5,7 @@
 #include "world/AreaExports.h"
 #include "world/BoardExports.h"
 #include "world/CameraEffectsExports.h"
+#include "world/SceneComponentsExports.h"
 
 namespace kelm::world {
 
@@ -14,6 +15,7 @@ void RegisterWorldExports(engine::lua::LuaEnv& env) {
     RegisterCameraEffectsExports(env);
     RegisterAreaExports(env);
     RegisterAnimationBridgeExports(env);
+    RegisterSceneComponentsExports(env);
 }
 
 }  // namespace kelm::world
