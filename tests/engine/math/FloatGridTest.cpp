@@ -49,7 +49,9 @@ TEST(FloatGrid, ScriptsReadCellsAndSizesButCannotLeaveTheGrid) {
     EXPECT_EQ(r[2].As<float>(), 2.414f);
     EXPECT_EQ(r[3].As<float>(), 0.0f);
 
-    env.DoString("function outside(g) return g:Get(4, 0) end function write(g) g:Set(0, 0, 1) end");
+    env.DoString(
+        "function outside(g) return g:Get(4, 0) end function half(g) return g:Get(1.5, 0) end "
+        "function write(g) g:Set(0, 0, 1) end");
     auto errorOf = [&](const char* fn) {
         try {
             env.Globals().Get<lua::LuaRef>(fn).Call<void>(grid);
@@ -60,6 +62,7 @@ TEST(FloatGrid, ScriptsReadCellsAndSizesButCannotLeaveTheGrid) {
     };
     LogCapture cap;
     EXPECT_NE(errorOf("outside").find("(4, 0) is outside the 4 x 3 grid"), std::string::npos);
+    EXPECT_NE(errorOf("half"), "");
     EXPECT_NE(errorOf("write"), "");  // scripts only read
     EXPECT_EQ(grid->Get(0, 0), 0.0f);
 }
