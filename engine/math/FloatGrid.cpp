@@ -7,16 +7,27 @@
 
 namespace kelm::engine {
 
-FloatGrid::FloatGrid(int width, int height) {
-    if (width < 0 || height < 0) {
-        const std::string text =
-            "FloatGrid: a grid cannot be " + std::to_string(width) + " x " + std::to_string(height);
+void FloatGrid::CheckSides(int width, int height) {
+    if (width >= 0 && height >= 0) return;
+    const std::string text = "FloatGrid: a grid cannot be " + std::to_string(width) + " x " + std::to_string(height);
+    Log::Error(text);
+    throw std::invalid_argument(text);
+}
+
+FloatGrid::FloatGrid(int width, int height) : width_(width), height_(height) {
+    CheckSides(width, height);
+    cells_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+}
+
+FloatGrid::FloatGrid(int width, int height, std::vector<float> cells)
+    : width_(width), height_(height), cells_(std::move(cells)) {
+    CheckSides(width, height);
+    if (cells_.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        const std::string text = "FloatGrid: " + std::to_string(cells_.size()) + " cells do not make a " +
+                                 std::to_string(width) + " x " + std::to_string(height) + " grid";
         Log::Error(text);
         throw std::invalid_argument(text);
     }
-    width_ = width;
-    height_ = height;
-    cells_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
 }
 
 size_t FloatGrid::CheckedIndex(int x, int y) const {

@@ -11,6 +11,9 @@ public:
     FloatGrid() = default;
     // Every cell 0. A negative side is an error log and std::invalid_argument.
     FloatGrid(int width, int height);
+    // The given cells, rows of `width`, y = 0 first; a count other than width * height is an
+    // error log and std::invalid_argument.
+    FloatGrid(int width, int height, std::vector<float> cells);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -28,6 +31,7 @@ public:
     bool operator==(const FloatGrid& other) const = default;
 
 private:
+    static void CheckSides(int width, int height);
     size_t CheckedIndex(int x, int y) const;
 
     int width_ = 0;

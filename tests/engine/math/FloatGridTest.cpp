@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
@@ -33,6 +34,8 @@ TEST(FloatGrid, CellsAreAddressedByXThenYAndCheckedAgainstBothSides) {
     }
     EXPECT_EQ(cap.Count(LogLevel::Error, "outside the 3 x 2 grid"), 8u);
     EXPECT_THROW(FloatGrid(-1, 4), std::invalid_argument);
+    EXPECT_THROW(FloatGrid(2, 2, std::vector<float>(3)), std::invalid_argument);
+    EXPECT_EQ(FloatGrid(2, 1, {1, 2}).Get(1, 0), 2.0f);
     EXPECT_EQ(FloatGrid(0, 0).width(), 0);
 }
 
