@@ -40,7 +40,7 @@ private:
     bool finished_ = false;  // a non-looping entry that has completed
 };
 
-// An event as it fires: its data and the entry it fired on.
+// An event as handlers receive it, beside the entry it fired on.
 using SkeletonEvent = SkeletonEventData;
 
 class SkeletonAnimationState {
