@@ -73,6 +73,8 @@ Material::Material(const Material& source)
       vectors_(source.vectors_),
       textures_(source.textures_),
       matrices_(source.matrices_),
+      floatArrays_(source.floatArrays_),
+      colorArrays_(source.colorArrays_),
       keywords_(source.keywords_),
       renderQueue_(source.renderQueue_) {}
 
@@ -94,7 +96,7 @@ void Material::set_shader(Shader* shader) {
 
 bool Material::HasProperty(const std::string& n) const {
     return floats_.count(n) || ints_.count(n) || colors_.count(n) || vectors_.count(n) || textures_.count(n) ||
-           matrices_.count(n);
+           matrices_.count(n) || floatArrays_.count(n) || colorArrays_.count(n);
 }
 
 float Material::GetFloat(const std::string& n) const { return Lookup(floats_, n, 0.0f); }
@@ -112,6 +114,14 @@ Texture* Material::GetTexture(const std::string& n) const {
 void Material::SetTexture(const std::string& n, Texture* value) { textures_[n] = Ref<Texture>(value); }
 Matrix4x4 Material::GetMatrix(const std::string& n) const { return Lookup(matrices_, n, Matrix4x4(1.0f)); }
 void Material::SetMatrix(const std::string& n, const Matrix4x4& value) { matrices_[n] = value; }
+std::vector<float> Material::GetFloatArray(const std::string& n) const {
+    return Lookup(floatArrays_, n, std::vector<float>{});
+}
+void Material::SetFloatArray(const std::string& n, const std::vector<float>& values) { floatArrays_[n] = values; }
+std::vector<Color> Material::GetColorArray(const std::string& n) const {
+    return Lookup(colorArrays_, n, std::vector<Color>{});
+}
+void Material::SetColorArray(const std::string& n, const std::vector<Color>& values) { colorArrays_[n] = values; }
 
 void Material::EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
 void Material::DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
@@ -130,6 +140,8 @@ void Material::ReleaseContents() {
     vectors_.clear();
     textures_.clear();
     matrices_.clear();
+    floatArrays_.clear();
+    colorArrays_.clear();
     keywords_.clear();
 }
 

@@ -51,6 +51,12 @@ public:
     void SetTexture(const std::string& name, Texture* value);
     Matrix4x4 GetMatrix(const std::string& name) const;
     void SetMatrix(const std::string& name, const Matrix4x4& value);
+    // Arrays, as shaders declare them ("_ColorType", "TypeList"); unset ones read empty.
+    // Setting one replaces the whole array.
+    std::vector<float> GetFloatArray(const std::string& name) const;
+    void SetFloatArray(const std::string& name, const std::vector<float>& values);
+    std::vector<Color> GetColorArray(const std::string& name) const;
+    void SetColorArray(const std::string& name, const std::vector<Color>& values);
 
     void EnableKeyword(const std::string& keyword);
     void DisableKeyword(const std::string& keyword);
@@ -84,6 +90,8 @@ private:
     std::map<std::string, Vector4> vectors_;
     std::map<std::string, Ref<Texture>> textures_;
     std::map<std::string, Matrix4x4> matrices_;
+    std::map<std::string, std::vector<float>> floatArrays_;
+    std::map<std::string, std::vector<Color>> colorArrays_;
     std::set<std::string> keywords_;
     int renderQueue_ = kDefaultRenderQueue;
 };

@@ -59,6 +59,9 @@ void RenderTexture::set_depth(int d) {
 void RenderTexture::set_format(RenderTextureFormat f) {
     if (Changeable("format")) format_ = f;
 }
+void RenderTexture::set_hasStencil(bool v) {
+    if (Changeable("stencil")) stencil_ = v;
+}
 
 bool RenderTexture::Create() {
     if (created_) return true;
@@ -71,6 +74,10 @@ bool RenderTexture::Create() {
     }
     if (!DepthAllowed(depth_)) {
         Log::ErrorF("RenderTexture {0}: cannot create with a depth of {1} bits (0, 16, 24 or 32)", name(), depth_);
+        return false;
+    }
+    if (stencil_ && depth_ < 24) {
+        Log::ErrorF("RenderTexture {0}: a stencil needs a depth of 24 or 32 bits, not {1}", name(), depth_);
         return false;
     }
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color::clear());

@@ -38,10 +38,13 @@ public:
     void set_height(int h);
     void set_depth(int d);
     void set_format(RenderTextureFormat f);
+    // An 8-bit stencil beside the depth buffer, which then needs 24 or 32 bits.
+    bool hasStencil() const { return stencil_; }
+    void set_hasStencil(bool v);
 
     // Allocates the pixel buffer, cleared to (0, 0, 0, 0); true when created (also when it
     // already was). False with an error log for a size that is not positive or above the caps,
-    // or a depth other than 0, 16, 24, 32.
+    // a depth other than 0, 16, 24, 32, or a stencil with less than 24 bits of depth.
     bool Create();
     // Frees the pixel buffer; Create makes it again.
     void Release();
@@ -62,6 +65,7 @@ private:
 
     int depth_;
     RenderTextureFormat format_;
+    bool stencil_ = false;
     bool created_ = false;
     std::vector<Color> pixels_;
 };

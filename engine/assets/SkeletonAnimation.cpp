@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 
 namespace kelm::engine {
@@ -12,6 +13,7 @@ void SkeletonAnimation::ClearState() {
     animationNames_.clear();
     animationName_.clear();
     atlasMaterials_.clear();
+    state_.SetClips({});
 }
 
 void SkeletonAnimation::Initialize(bool overwrite) {
@@ -24,6 +26,7 @@ void SkeletonAnimation::Initialize(bool overwrite) {
         return;
     }
     animationNames_ = data->animationNames();
+    state_.SetClips(data->animationClips());
     for (const auto& atlas : data->atlases()) atlasMaterials_.emplace_back(atlas.material());
     initialized_ = true;
 }
@@ -34,6 +37,10 @@ bool SkeletonAnimation::set_AnimationName(const std::string& name) {
         return false;
     }
     animationName_ = name;
+    if (name.empty())
+        state_.ClearTrack(0);
+    else
+        state_.SetAnimation(0, name, loop);
     return true;
 }
 
@@ -92,6 +99,10 @@ Material* SkeletonAnimation::GetMaterialOverride(const Material* source) const {
 void SkeletonAnimation::Awake() {
     // Components added in code get their data afterwards and initialise then.
     if (skeletonDataAsset) Initialize(false);
+}
+
+void SkeletonAnimation::Update() {
+    if (const World* w = World::CurrentOrNull()) state_.Update(w->time().deltaTime() * timeScale);
 }
 
 void SkeletonAnimation::OnDestroy() {

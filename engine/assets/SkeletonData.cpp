@@ -28,6 +28,71 @@ std::vector<std::string> SkeletonData::animationNames() const {
     return names;
 }
 
+namespace {
+
+// The latest "time" of any key below v: the end of the animation's last timeline.
+void LatestTime(const nlohmann::json& v, float& latest) {
+    if (v.is_object()) {
+        if (auto t = v.find("time"); t != v.end() && t->is_number()) {
+            const float time = t->get<float>();
+            if (std::isfinite(time) && time > latest) latest = time;
+        }
+        for (const auto& item : v) LatestTime(item, latest);
+    } else if (v.is_array()) {
+        for (const auto& item : v) LatestTime(item, latest);
+    }
+}
+
+}  // namespace
+
+std::vector<SkeletonAnimationClip> SkeletonData::animationClips() const {
+    std::vector<SkeletonAnimationClip> clips;
+    auto all = skeleton_.find("animations");
+    if (all == skeleton_.end() || !all->is_object()) return clips;
+    for (const auto& [animName, body] : all->items()) {
+        SkeletonAnimationClip clip;
+        clip.name = animName;
+        if (auto d = body.is_object() ? body.find("duration") : body.end();
+            d != body.end() && d->is_number() && std::isfinite(d->get<double>()) && d->get<double>() >= 0) {
+            clip.duration = d->get<float>();
+        } else {
+            LatestTime(body, clip.duration);
+        }
+        auto events = body.is_object() ? body.find("events") : body.end();
+        if (events != body.end() && events->is_array()) {
+            for (const auto& e : *events) {
+                auto text = [&](const char* key) -> const nlohmann::json* {
+                    auto it = e.find(key);
+                    return it != e.end() && it->is_string() ? &*it : nullptr;
+                };
+                auto number = [&](const char* key, double fallback) {
+                    auto it = e.find(key);
+                    return it != e.end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>()
+                                                                                                : fallback;
+                };
+                if (!e.is_object() || !text("name")) {
+                    Log::WarningF("skeleton {0}: animation {1} has an event without a name; it is left out", name(),
+                                  animName);
+                    continue;
+                }
+                SkeletonEventData data;
+                data.name = text("name")->get<std::string>();
+                data.time = static_cast<float>(number("time", 0.0));
+                data.intValue = static_cast<int>(std::clamp(number("int", 0.0), -2147483648.0, 2147483647.0));
+                data.floatValue = static_cast<float>(number("float", 0.0));
+                if (const auto* s = text("string")) data.stringValue = s->get<std::string>();
+                clip.events.push_back(std::move(data));
+            }
+            std::stable_sort(clip.events.begin(), clip.events.end(),
+                             [](const SkeletonEventData& a, const SkeletonEventData& b) { return a.time < b.time; });
+        }
+        clips.push_back(std::move(clip));
+    }
+    std::sort(clips.begin(), clips.end(),
+              [](const SkeletonAnimationClip& a, const SkeletonAnimationClip& b) { return a.name < b.name; });
+    return clips;
+}
+
 std::unique_ptr<Asset> SkeletonData::FromBundleEntry(AssetBundle& bundle, std::string_view assetName,
                                                      const Bytes& bytes, std::string* error) {
     auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);

@@ -14,6 +14,22 @@
 
 namespace kelm::engine {
 
+// A timed event of an animation, as the skeleton declares it.
+struct SkeletonEventData {
+    std::string name;
+    float time = 0.0f;  // seconds from the animation's start
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+// One animation: how long it runs and its events in time order.
+struct SkeletonAnimationClip {
+    std::string name;
+    float duration = 0.0f;  // seconds
+    std::vector<SkeletonEventData> events;
+};
+
 class SkeletonData : public Asset {
 public:
     class Atlas {
@@ -35,6 +51,11 @@ public:
     float scale() const { return scale_; }
     // Keys of the skeleton's "animations" object, sorted; empty when it has none.
     std::vector<std::string> animationNames() const;
+    // Every animation, sorted by name. An animation's "duration" is its given "duration"
+    // (seconds), else the latest "time" of any key inside it; its "events" are
+    // [{"name": n, "time": t, "int": i, "float": f, "string": s}, ...], all but "name"
+    // optional. A malformed event is left out with a warning.
+    std::vector<SkeletonAnimationClip> animationClips() const;
 
     // Bundle entry "skeleton/<name>":
     //   {"skeleton": {...}, "atlases": [{"name": "hero", "material": {"$asset": [bundle, "material", name]}}],

@@ -12,9 +12,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Spline.h"
+#include "engine/render/SplineController.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Terrain.h"
+#include "engine/render/TimelinePlayer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -43,6 +47,10 @@ void RegisterEngineComponents() {
     ui::Button::StaticType();
     ui::Slider::StaticType();
     ui::Toggle::StaticType();
+    TimelinePlayer::StaticType();
+    Spline::StaticType();
+    SplineController::StaticType();
+    VideoPlayer::StaticType();
 }
 
 }  // namespace kelm::engine

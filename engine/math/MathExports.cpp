@@ -8,6 +8,7 @@
 
 #include "engine/lua/LuaClass.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/FloatGrid.h"
 #include "engine/math/Math.h"
 
 namespace kelm::engine {
@@ -298,6 +299,14 @@ void ExportAnimationCurve(LuaEnv& env) {
         .Method("Evaluate", [](const AnimationCurve& c, float time) { return c.Evaluate(time); });
 }
 
+// Read-only for scripts: grids are results of host code.
+void ExportFloatGrid(LuaEnv& env) {
+    LuaClass<FloatGrid>(env, "FloatGrid")
+        .Property("width", [](const FloatGrid& g) { return g.width(); })
+        .Property("height", [](const FloatGrid& g) { return g.height(); })
+        .Method("Get", [](const FloatGrid& g, int x, int y) { return g.Get(x, y); });
+}
+
 }  // namespace
 
 void RegisterMathExports(lua::LuaEnv& env, float (*deltaTime)()) {
@@ -309,6 +318,7 @@ void RegisterMathExports(lua::LuaEnv& env, float (*deltaTime)()) {
     ExportRect(env);
     ExportKeyframe(env);
     ExportAnimationCurve(env);
+    ExportFloatGrid(env);
 }
 
 }  // namespace kelm::engine

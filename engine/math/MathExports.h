@@ -1,6 +1,6 @@
 #pragma once
-// The math types for scripts: Vector2, Vector3, Vector4, Quaternion, Color, Rect, Keyframe
-// and AnimationCurve.
+// The math types for scripts: Vector2, Vector3, Vector4, Quaternion, Color, Rect, Keyframe,
+// AnimationCurve and FloatGrid.
 namespace kelm::engine {
 
 namespace lua {

@@ -25,13 +25,28 @@
 #include "scenes/SceneItemLoader.h"
 #include "scenes/SceneMainLoader.h"
 #include "scenes/TemplateLightmapsData.h"
+#include "world/AnimationC.h"
+#include "world/AreaMap.h"
+#include "world/AreaTest.h"
+#include "world/AreaZoom.h"
 #include "world/CameraConfigAsset.h"
 #include "world/CameraConfigController.h"
 #include "world/CameraControl.h"
 #include "world/CameraFllowMgr.h"
 #include "world/CameraFollower.h"
 #include "world/ChessboardPlayWarper.h"
+#include "world/LockRotation.h"
+#include "world/PositionAnimAsset.h"
+#include "world/PositionAnimController.h"
+#include "world/SkeletonAnimListener.h"
+#include "world/SkeletonAnimManager.h"
+#include "world/SpritesAnimationControl.h"
 #include "world/SwipeDetector.h"
+#include "world/TempTileDrawer.h"
+#include "world/TimelineSpeedChanger.h"
+#include "world/UiAnimAsset.h"
+#include "world/VideoPlayerController.h"
+#include "world/WalkController.h"
 
 namespace kelm::boot {
 
@@ -77,6 +92,21 @@ void Builtins::Register() {
     scenes::SceneItemLoader::StaticType();
     scenes::TemplateLightmapsData::StaticType();
     scenes::DeletedTransformData::Register();
+    world::AreaMap::StaticType();
+    world::AreaZoom::StaticType();
+    world::AreaTest::StaticType();
+    world::SkeletonAnimManager::StaticType();
+    world::SkeletonAnimListener::StaticType();
+    world::PositionAnimAsset::Register();
+    world::UiAnimAsset::Register();
+    world::PositionAnimController::StaticType();
+    world::TimelineSpeedChanger::StaticType();
+    world::SpritesAnimationControl::StaticType();
+    world::WalkController::StaticType();
+    world::AnimationC::StaticType();
+    world::LockRotation::StaticType();
+    world::VideoPlayerController::StaticType();
+    world::TempTileDrawer::StaticType();
 }
 
 }  // namespace kelm::boot

@@ -1,9 +1,12 @@
 #include "world/WorldExports.h"
 
 #include "engine/lua/LuaEnv.h"
+#include "world/AnimationBridgeExports.h"
+#include "world/AreaExports.h"
 #include "world/BoardExports.h"
 #include "world/CameraEffectsExports.h"
 #include "world/ObjectManagerExports.h"
+#include "world/SceneComponentsExports.h"
 
 namespace kelm::world {
 
@@ -12,6 +15,9 @@ void RegisterWorldExports(engine::lua::LuaEnv& env) {
     RegisterObjectManagerExports(env);
     RegisterBoardExports(env);
     RegisterCameraEffectsExports(env);
+    RegisterAreaExports(env);
+    RegisterAnimationBridgeExports(env);
+    RegisterSceneComponentsExports(env);
 }
 
 }  // namespace kelm::world

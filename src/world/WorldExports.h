@@ -1,6 +1,6 @@
 #pragma once
 // The world map's Lua exports: object registry, camera follow, board input and facade,
-// camera effects.
+// camera effects, area overlays, animation bridges and small scene components.
 namespace kelm::engine::lua {
 class LuaEnv;
 }
