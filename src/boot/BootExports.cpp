@@ -5,6 +5,7 @@
 #include "boot/GameHost.h"
 #include "boot/GameMain.h"
 #include "core/CoreExports.h"
+#include "effects/EffectsExports.h"
 #include "engine/host/EngineExports.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
@@ -61,6 +62,7 @@ void RegisterAllExports(LuaEnv& env) {
     hotupdate::RegisterHotUpdateExports(env);
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
+    effects::RegisterEffectsExports(env);
     RegisterBootExports(env);
 }
 

@@ -8,6 +8,9 @@
 #include "boot/GameMain.h"
 #include "boot/OnStartDestroy.h"
 #include "core/PersistAcrossScenes.h"
+#include "effects/CoinController.h"
+#include "effects/CoinEffectManager.h"
+#include "effects/CoinPool.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/host/EngineComponents.h"
 #include "lua/LuaAnimationEvent.h"
@@ -45,6 +48,9 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    effects::CoinController::StaticType();
+    effects::CoinPool::StaticType();
+    effects::CoinEffectManager::StaticType();
 }
 
 }  // namespace kelm::boot
