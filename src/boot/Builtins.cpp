@@ -11,6 +11,7 @@
 #include "effects/CoinController.h"
 #include "effects/CoinEffectManager.h"
 #include "effects/CoinPool.h"
+#include "effects/GoldOreMgr.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/host/EngineComponents.h"
 #include "lua/LuaAnimationEvent.h"
@@ -51,6 +52,7 @@ void Builtins::Register() {
     effects::CoinController::StaticType();
     effects::CoinPool::StaticType();
     effects::CoinEffectManager::StaticType();
+    effects::GoldOreMgr::StaticType();
 }
 
 }  // namespace kelm::boot
