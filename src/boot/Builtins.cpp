@@ -9,6 +9,7 @@
 #include "boot/OnStartDestroy.h"
 #include "core/PersistAcrossScenes.h"
 #include "effects/CoinController.h"
+#include "effects/CoinEffectExample.h"
 #include "effects/CoinEffectManager.h"
 #include "effects/CoinPool.h"
 #include "effects/GoldOreMgr.h"
@@ -53,6 +54,7 @@ void Builtins::Register() {
     effects::CoinPool::StaticType();
     effects::CoinEffectManager::StaticType();
     effects::GoldOreMgr::StaticType();
+    effects::CoinEffectExample::StaticType();
 }
 
 }  // namespace kelm::boot
