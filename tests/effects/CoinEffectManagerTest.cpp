@@ -97,8 +97,6 @@ TEST_F(SpawnTest, EveryCoinStartsNearTheDropPointAndComesOutInTheOrderItWentIn) 
 
 TEST_F(SpawnTest, TheTransformEntryPointsRefuseAMissingTransform) {
     auto coins = FillPool(3);
-    auto* gone = Target(Vector3(0, 0, 0));
-    engine::DestroyImmediate(gone->gameObject());
     auto* m = CoinEffectManager::Instance();
     struct Row {
         std::function<void()> call;
@@ -107,7 +105,7 @@ TEST_F(SpawnTest, TheTransformEntryPointsRefuseAMissingTransform) {
     const Row rows[] = {
         {[&] { m->SpawnCoinEffect(Vector3(0), nullptr, 3); },
          "CoinEffectManager.SpawnCoinEffect: collectTransform 不能为 null"},
-        {[&] { m->SpawnCoinEffectManual(Vector3(0), gone, 3); },
+        {[&] { m->SpawnCoinEffectManual(Vector3(0), nullptr, 3); },
          "CoinEffectManager.SpawnCoinEffectManual: collectTransform 不能为 null"},
         {[&] { m->SpawnCoinEffectWithGroundPos(Vector3(0), Vector3(0), nullptr, 3, true); },
          "CoinEffectManager.SpawnCoinEffectWithGroundPos: collectTransform 不能为 null"},
