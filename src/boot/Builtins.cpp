@@ -21,6 +21,13 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "world/CameraConfigAsset.h"
+#include "world/CameraConfigController.h"
+#include "world/CameraControl.h"
+#include "world/CameraFllowMgr.h"
+#include "world/CameraFollower.h"
+#include "world/ChessboardPlayWarper.h"
+#include "world/SwipeDetector.h"
 
 namespace kelm::boot {
 
@@ -50,6 +57,13 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    world::CameraControl::StaticType();
+    world::CameraFollower::StaticType();
+    world::CameraConfigController::StaticType();
+    world::CameraConfigAsset::Register();
+    world::CameraFllowMgr::StaticType();
+    world::SwipeDetector::StaticType();
+    world::ChessboardPlayWarper::StaticType();
     effects::CoinController::StaticType();
     effects::CoinPool::StaticType();
     effects::CoinEffectManager::StaticType();
