@@ -1,26 +1,59 @@
 #include "effects/CoinPool.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 #include "effects/CoinController.h"
 #include "effects/CoinEffectManager.h"
 #include "engine/assets/FieldSetters.h"
 #include "engine/core/Instantiate.h"
 #include "engine/log/Log.h"
+#include "world/ObjectManager.h"
 
 namespace kelm::effects {
 
 using engine::GameObject;
 using engine::Log;
 
+namespace {
+
+// Asset paths carry their extension; a template name given without one means the template.
+std::string TemplateAssetPath(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path;
+    return path + ".template";
+}
+
+}  // namespace
+
+void CoinPool::FetchTemplate() {
+    const std::shared_ptr<world::ObjectManager> registry = world::ObjectManager::Instance;
+    if (!registry) {
+        Log::Error("CoinPool: there is no object registry to take the coin template from");
+        return;
+    }
+    try {
+        const int32_t id = registry->CreateOrGetObj(TemplateAssetPath(coinTemplatePath));
+        GameObject* made = registry->GetObjById(id);
+        if (!made) return;  // the registry said why
+        // The template only gives clones: it never drops or flies itself.
+        made->SetActive(false);
+        coinTemplate = engine::Ref<GameObject>(made);
+    } catch (const std::exception& e) {
+        Log::ErrorF("CoinPool: no coin template {0}: {1}", coinTemplatePath, e.what());
+    }
+}
+
 void CoinPool::Start() {
+    // Start runs once: after a restart has destroyed the registry's objects, the template
+    // too, the queued coins go on and the template is not asked for again.
+    if (!coinTemplate) FetchTemplate();
     GameObject* container = GameObject::Create(kContainerName);
     container->transform()->SetParent(transform(), false);
     mainContainer = engine::Ref<engine::Transform>(container->transform());
-    if (!coinTemplate) {
-        Log::WarningF("CoinPool: no coin template from {0}; the pool starts empty", coinTemplatePath);
-        return;
-    }
+    if (!coinTemplate) return;
     for (int32_t i = 0; i < poolSize; ++i) {
         GameObject* coin = CloneTemplate();
         if (!coin) break;  // the clone said why; the next ones would fail the same way

@@ -39,6 +39,8 @@ public:
     bool SetSerializedField(std::string_view name, const engine::SerializedValue& value) override;
 
 private:
+    // Asks the object registry for the template, once.
+    void FetchTemplate();
     bool IsQueued(const engine::GameObject* coin) const;
     engine::GameObject* CloneTemplate();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/LuaContentTest.h"
 #include "support/TempDir.h"
+#include "world/ObjectManager.h"
 
 namespace kelm::test {
 namespace {
@@ -30,6 +32,7 @@ protected:
     void SetUp() override {
         engine::Shader::UnregisterAll();
         engine::Shader::Register("Custom/TrailShader");
+        effects::CoinController::StaticType();  // the template names it
         TempDir project;
         project.Write("BundleResources/Templates/InnerCity/TestCoin.template",
                       R"({"root": {"name": "TestCoin", "components": [
@@ -44,6 +47,10 @@ protected:
         engine::Shader::UnregisterAll();
     }
     int Int(const std::string& code) { return static_cast<int>(Run(code).front().AsInteger()); }
+    bool RunUntil(const std::function<bool()>& done, double dt, double maxSeconds) {
+        for (double t = 0; t < maxSeconds && !done(); t += dt) Step(dt);
+        return done();
+    }
     static int CoinsOut() {
         int n = 0;
         for (auto* t : CoinPool::Instance()->MainContainer()->children())
@@ -91,6 +98,60 @@ TEST_F(FacadeTest, ACountAboveTheLimitIsCutWithAWarning) {
     Run("ChessboardPlayWarper.CoinPoolInit(2000000000)");
     EXPECT_EQ(CoinPool::Instance()->PoolSize(), 10000);
     EXPECT_EQ(log.Count(LogLevel::Warning, "ChessboardPlayWarper.CoinPoolInit"), 1u);
+}
+
+TEST_F(FacadeTest, ThePoolClonesTheRegistrysTemplateAndGrowsWhenABurstOutrunsIt) {
+    Run("ChessboardPlayWarper.CoinPoolInit(4)");
+    Step();
+    CoinPool* pool = CoinPool::Instance();
+    ASSERT_NE(pool->CoinTemplate(), nullptr);
+    EXPECT_FALSE(pool->CoinTemplate()->activeSelf());
+    EXPECT_EQ(pool->QueuedCount(), 4u);
+    EXPECT_EQ(pool->MainContainer()->childCount(), 4);
+    EXPECT_EQ(pool->MainContainer()->GetChild(0)->gameObject()->name(), "TestCoin");
+
+    Run("ChessboardPlayWarper.SpawnCoinEffectManual(Vector3(0, 8, 0), GameObject.Find('target').transform)");
+    Frames(40, 0.05);
+    EXPECT_EQ(Int("return ChessboardPlayWarper.GetWaitingCoinsCount()"), 10);
+    EXPECT_EQ(pool->MainContainer()->childCount(), 10) << "six new clones";
+    Run("ChessboardPlayWarper.TriggerAllWaitingCoinsCollection()");
+    ASSERT_TRUE(RunUntil([&] { return CoinsOut() == 0; }, 0.05, 20));
+    EXPECT_EQ(pool->QueuedCount(), 10u);
+    EXPECT_EQ(Int("return ChessboardPlayWarper.GetWaitingCoinsCount()"), 0);
+}
+
+TEST_F(FacadeTest, TheHundredAndFirstCoinOutAtOnceIsANewCloneThatStaysInThePool) {
+    Run("ChessboardPlayWarper.CoinPoolInit(100)");
+    Step();  // the pool starts
+    // Manual coins wait where they land, so all of them are out at once.
+    Run("ChessboardPlayWarper.SpawnCoinEffectManual(Vector3(0, 8, 0), GameObject.Find('target').transform, 101)");
+    Frames(340, 0.05);  // 101 waits of 0.1 s, each to the next frame
+    EXPECT_EQ(CoinsOut(), 101);
+    EXPECT_EQ(CoinPool::Instance()->MainContainer()->childCount(), 101);
+    Run("ChessboardPlayWarper.TriggerAllWaitingCoinsCollection()");
+    ASSERT_TRUE(RunUntil([&] { return CoinsOut() == 0; }, 0.05, 20));
+    EXPECT_EQ(CoinPool::Instance()->QueuedCount(), 101u);
+}
+
+TEST_F(FacadeTest, TheLandingPointFormTakesItsDefaults) {
+    LogCapture log;
+    Run("ChessboardPlayWarper.SpawnCoinEffectWithGroundPos(Vector3(0, 8, 0), Vector3(1, 0, 1), "
+        "GameObject.Find('target').transform)");
+    EXPECT_TRUE(log.Contains("开始生成金币（指定地面位置）: 数量=10, 手动模式=False"));
+}
+
+// Kept as it is: after a restart has destroyed the registry's objects, the template is not
+// asked for again; the queued coins still go out, then there are none.
+TEST_F(FacadeTest, AfterTheRegistryLosesTheTemplateOnlyQueuedCoinsAreHandedOut) {
+    Run("ChessboardPlayWarper.CoinPoolInit(2)");
+    Step();
+    CoinPool* pool = CoinPool::Instance();
+    world::ObjectManager::Instance->DestroyAll();
+    Step();
+    EXPECT_EQ(pool->CoinTemplate(), nullptr);
+    EXPECT_NE(pool->GetCoin(), nullptr);
+    EXPECT_NE(pool->GetCoin(), nullptr);
+    EXPECT_EQ(pool->GetCoin(), nullptr);
 }
 
 }  // namespace
