@@ -4,6 +4,7 @@
 // prints time(X) / time(baseline).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "effects/CoinController.h"
 #include "effects/CoinEffectManager.h"
 #include "effects/CoinPool.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Shader.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -54,16 +57,27 @@ void MakeWaitingCoins(int n) {
     }
 }
 
-// The same objects: a root with a "TrailPoint" child and its (switched off) trail.
+// The same objects, made in the same order: a root, then its "TrailPoint" child with a
+// switched-off trail and that trail's own material.
+std::vector<std::unique_ptr<engine::Material>> gTrailMaterials;
+
 void MakeEmptyCoins(int n) {
     GameObject::Create("target");
+    gTrailMaterials.clear();
     for (int i = 0; i < n; ++i) {
         GameObject* go = GameObject::Create("coin");
+        go->SetActive(false);
         go->transform()->set_position(Vector3(static_cast<float>(i % 100), 5, static_cast<float>(i / 100)));
+        go->AddComponent<EmptyBehaviour>();
         GameObject* child = GameObject::Create("TrailPoint");
         child->transform()->SetParent(go->transform(), false);
-        child->AddComponent<engine::TrailRenderer>()->set_enabled(false);
-        go->AddComponent<EmptyBehaviour>();
+        auto* trail = child->AddComponent<engine::TrailRenderer>();
+        gTrailMaterials.push_back(
+            std::make_unique<engine::Material>(engine::Shader::Register("Sprites/Default"), "TrailMaterial"));
+        gTrailMaterials.back()->SetColor("_BaseColor", engine::Color(1, 1, 1, 1));
+        trail->set_sharedMaterial(gTrailMaterials.back().get());
+        trail->set_enabled(false);
+        go->SetActive(true);
     }
 }
 
