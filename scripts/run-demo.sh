@@ -4,7 +4,8 @@
 # from examples/demo with examples/demo/update laid over it, with version 2 of the hot
 # unit). The first run shows the boot, the update road, the restart into "Game_0" on the
 # hot unit already loaded, and the game-server echo; a second run (a new process) shows
-# the downloaded hot unit taking effect.
+# the downloaded hot unit taking effect. On every boot the world-map board spawns, recycles
+# and reuses pooled objects, and an injected tap selects its building.
 # Expects the default build (kelm-client, kelm-devserver, kelm-pack, demo_app) to be done.
 set -euo pipefail
 
@@ -39,8 +40,12 @@ if [ -z "$socket_addr" ] || [ -z "$http_addr" ]; then
 fi
 printf '%s' "$socket_addr" >"$work/data/server.txt"
 printf 'http://%s' "$http_addr" >"$work/data/update_url.txt"
+# Taps on the demo board's building (where it stands on the 1080x1920 screen with the board
+# camera at home), every 1.5 s; board.txt tells the demo to wait for one click each boot.
+printf 'wait for a tap\n' >"$work/data/board.txt"
+for t in $(seq 1 1.5 58); do echo "$t tap 935 1283"; done >"$work/board_taps.txt"
 
 echo "run-demo: first run"
-"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60
+"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60 --input "$work/board_taps.txt"
 echo "run-demo: second run, a new process on the updated content"
-"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60
+"$build/kelm-client" --app "$build/demo/app" --data "$work/data" --seconds 60 --input "$work/board_taps.txt"

@@ -1,9 +1,11 @@
 #include "engine/assets/SceneManager.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/assets/SceneAsset.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/core/World.h"
 #include "engine/device/Application.h"
 #include "engine/log/Log.h"
@@ -28,11 +30,26 @@ struct LandingGuard {
     }
 };
 
-std::shared_ptr<SceneAsset> ReadScene(const std::string& name) {
-    if (!ValidName(name)) {
-        Log::ErrorF("SceneManager: bad scene name '{0}' (expected a plain file name)", name);
-        return nullptr;
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The scene of that name in the first open bundle that has one; nullopt when none has it,
+// null (after an error) when the bundle's entry does not load.
+std::optional<SceneAsset*> FindInBundles(const std::string& name) {
+    const std::string entry = Lower(name);
+    for (AssetBundle* bundle : AssetBundle::GetAllLoadedAssetBundles()) {
+        if (!bundle->Contains(AssetKind::Scene, entry)) continue;
+        SceneAsset* scene = bundle->LoadAsset<SceneAsset>(AssetKind::Scene, entry);
+        if (!scene) Log::ErrorF("SceneManager: scene '{0}' of bundle {1} does not load", name, bundle->name());
+        return scene;
     }
+    return std::nullopt;
+}
+
+std::shared_ptr<SceneAsset> ReadFile(const std::string& name) {
     const std::string path = SceneManager::ScenePath(name);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -60,11 +77,26 @@ bool Queue(const std::string& name, std::shared_ptr<SceneLoadOperation> op) {
         Log::ErrorF("SceneManager: cannot load scene '{0}' without a world", name);
         return false;
     }
-    std::shared_ptr<SceneAsset> scene = ReadScene(name);
-    if (!scene) return false;
+    if (!ValidName(name)) {
+        Log::ErrorF("SceneManager: bad scene name '{0}' (expected a plain file name)", name);
+        return false;
+    }
+    std::optional<SceneAsset*> inBundle = FindInBundles(name);
+    if (inBundle && !*inBundle) return false;
+    std::shared_ptr<SceneAsset> file;
+    if (!inBundle) {
+        file = ReadFile(name);
+        if (!file) return false;
+    }
     auto guard = std::make_shared<LandingGuard>();
     guard->op = std::move(op);
-    world->LoadScene(name, [scene, guard] {
+    world->LoadScene(name, [bundled = Ref<SceneAsset>(inBundle.value_or(nullptr)), file, guard, name] {
+        const SceneAsset* scene = file ? file.get() : bundled.Get();
+        if (!scene) {
+            Log::WarningF("SceneManager: the bundle of scene '{0}' was unloaded before the scene landed", name);
+            if (guard->op) guard->op->Finish(false);
+            return;
+        }
         scene->Build();
         if (guard->op) guard->op->Finish(true);
     });

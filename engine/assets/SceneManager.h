@@ -1,12 +1,14 @@
 #pragma once
-// Built-in scenes loaded by name from the app folder:
+// Scenes loaded by name, from the open bundles or from the app folder's built-in scenes:
+//     the entry "scene/<name, lower-cased>" of an open bundle ("City" is "scene/city"), else
 //     <Application::streamingAssetsPath()>/Scenes/<name>.scene
-// each a JSON scene as read by SceneAsset ({"roots": [NODE, ...]}). A name is a plain file
-// name (no folders, no "..").
+// each a JSON scene as read by SceneAsset ({"roots": [NODE, ...]}). A bundle scene wins over a
+// built-in one of the same name. A name is a plain file name (no folders, no "..").
 //
 // A load goes through World::LoadScene, so the old scene is replaced at the end of the frame.
-// The file is read and parsed at the call: a missing or bad file fails at once and leaves the
-// current scene (and any load already pending) alone.
+// The scene is found and parsed at the call: a missing or bad scene fails at once and leaves
+// the current scene (and any load already pending) alone. A bundle scene is held by handle
+// until it lands; when its bundle is unloaded first, the load ends without success.
 #include <memory>
 #include <string>
 
@@ -34,7 +36,7 @@ private:
 class SceneManager {
 public:
     // Queues the scene on the current world; false with an error log when there is no world,
-    // the name is bad, or the file is missing or does not parse.
+    // the name is bad, or the scene is in no open bundle and no file, or does not parse.
     static bool LoadScene(const std::string& name);
     // As LoadScene; the operation is never null. On failure it is done at once; a load that is
     // replaced by a later one before it lands is done without success and a warning.

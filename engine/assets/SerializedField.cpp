@@ -135,6 +135,16 @@ std::optional<std::vector<SerializedValue>> SerializedValue::AsArray() const {
     return out;
 }
 
+std::optional<SerializedValue> SerializedValue::Member(std::string_view key) const {
+    if (!value_->is_object()) {
+        Warn("expected an object, " + Got(*value_));
+        return std::nullopt;
+    }
+    auto it = value_->find(key);
+    if (it == value_->end()) return std::nullopt;
+    return SerializedValue(*it, refs_, where_ + "." + std::string(key));
+}
+
 std::optional<AnimationCurve> SerializedValue::AsAnimationCurve() const {
     std::string error;
     if (auto curve = ReadAnimationCurve(*value_, &error)) return curve;

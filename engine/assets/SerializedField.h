@@ -58,6 +58,9 @@ public:
     std::optional<Quaternion> AsQuaternion() const;
     // The elements, each read with the same calls; their warnings name the index.
     std::optional<std::vector<SerializedValue>> AsArray() const;
+    // A key of an object value, read with the same calls and the same references; nullopt
+    // when the key is absent, and (after a warning) when the value is not an object.
+    std::optional<SerializedValue> Member(std::string_view key) const;
     // {"keys": [{"time": t, "value": v, "inTangent": a, "outTangent": b}, ...],
     //  "preWrapMode": "clamp", "postWrapMode": "loop"} (docs/content-format.md).
     std::optional<AnimationCurve> AsAnimationCurve() const;

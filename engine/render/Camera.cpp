@@ -87,6 +87,8 @@ bool Camera::AddOverlay(Camera* overlay) {
                       overlay->name());
         return false;
     }
+    // Overlays destroyed since leave the stack here, so it does not grow with every scene.
+    std::erase_if(overlays_, [](const Ref<Camera>& r) { return !r.IsAlive(); });
     for (const auto& r : overlays_)
         if (r.Get() == overlay) {
             Log::WarningF("Camera '{0}': '{1}' is already an overlay", name(), overlay->name());

@@ -13,6 +13,7 @@
 #include "lua/LuaExports.h"
 #include "net/NetExports.h"
 #include "resources/ResourcesExports.h"
+#include "scenes/ScenesExports.h"
 #include "ui/UiExports.h"
 #include "world/WorldExports.h"
 
@@ -63,6 +64,7 @@ void RegisterAllExports(LuaEnv& env) {
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
     effects::RegisterEffectsExports(env);
+    scenes::RegisterScenesExports(env);
     RegisterBootExports(env);
 }
 

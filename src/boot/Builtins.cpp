@@ -21,6 +21,10 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "resources/ObjectTemplateLoader.h"
+#include "scenes/DeletedTransformData.h"
+#include "scenes/SceneItemLoader.h"
+#include "scenes/SceneMainLoader.h"
+#include "scenes/TemplateLightmapsData.h"
 #include "world/CameraConfigAsset.h"
 #include "world/CameraConfigController.h"
 #include "world/CameraControl.h"
@@ -69,6 +73,10 @@ void Builtins::Register() {
     effects::CoinEffectManager::StaticType();
     effects::GoldOreMgr::StaticType();
     effects::CoinEffectExample::StaticType();
+    scenes::SceneMainLoader::StaticType();
+    scenes::SceneItemLoader::StaticType();
+    scenes::TemplateLightmapsData::StaticType();
+    scenes::DeletedTransformData::Register();
 }
 
 }  // namespace kelm::boot

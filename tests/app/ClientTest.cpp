@@ -112,6 +112,7 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     EXPECT_TRUE(log.Contains("demo: Init, boot 2"));
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
+    EXPECT_TRUE(log.Contains("demo scenes: done: 10 items streamed in, 10 out"));
 }
 
 // The replay runs on the client's frame clock: at 10 frames a second, frame k starts at
@@ -156,6 +157,33 @@ TEST(ClientInputTest, ReplayedEventsShowInTheFramesTheirTimesGive) {
     EXPECT_TRUE(log.Contains("kelm-client: replaying 7 input events from"));
     EXPECT_EQ(log.Count(LogLevel::Warning, "kelm-client: the run ended before 1 input events were due"), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// The demo's world-map board on each boot: markers pooled and taken back, and a replayed
+// tap on the building that glides the camera to it and reaches the Lua listener.
+TEST(ClientDemoBoardTest, AReplayedTapSelectsTheBuildingOnEachBoot) {
+    test::TempDir data, files;
+    data.Write("board.txt", "wait for a tap\n");
+    std::string taps;
+    for (int i = 0; i < 30; ++i) taps += std::to_string(1.0 + 1.5 * i) + " tap 935 1283\n";
+    files.Write("taps.txt", taps);
+    ClientOptions o;
+    o.frames = 3600;
+    o.manualClock = true;
+    o.inputFile = files / "taps.txt";
+    test::LogCapture log;
+    long frames = 0;
+    EXPECT_EQ(RunDemo(o, data.path(), &frames), ClientExit::Finished);
+    EXPECT_LT(frames, 3600);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    // Taps go on while a boot winds down: each boot sees one click at least.
+    EXPECT_GE(log.Count(LogLevel::Info, "点击了建筑物: TownHall"), 2u);
+    EXPECT_GE(log.Count(LogLevel::Info, "相机已移动完成，建筑物 TownHall 已居中显示"), 2u);
+    EXPECT_GE(log.Count(LogLevel::Info, "demo board: building clicked: TownHall, camera centred at (4.00, -8.00)"), 2u);
+    EXPECT_GE(log.Count(LogLevel::Info, "demo board: camera followed the walker to"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Info, "recycled at once and taken back as"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Info, "pooled after its delay and taken back"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "demo board: no tap selected the building"), 0u);
 }
 
 TEST(ClientInputTest, OnlyHandheldPlatformsHaveTouchInput) {

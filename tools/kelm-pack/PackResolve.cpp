@@ -11,6 +11,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "kelm-pack/PackStages.h"
+#include "scenes/DeletedTransformData.h"
 
 namespace kelm::tools {
 
@@ -145,6 +146,14 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
             if (!ResolveRefs(doc, collected.byPath, refs, &err)) {
                 *error = loc.path + ": " + err;
                 return false;
+            }
+            // Item records are checked here, so a bad one stops the build rather than the scene.
+            if (loc.kind == AssetKind::Data && doc.is_object() &&
+                doc.value("class", nlohmann::json()) == scenes::DeletedTransformData::kClassName) {
+                if (!scenes::DeletedTransformData::ReadRecords(doc.value("fields", nlohmann::json::object()), &err)) {
+                    *error = loc.path + ": " + err;
+                    return false;
+                }
             }
             for (const auto& r : refs)
                 if (r != loc.bundle && std::find(deps.begin(), deps.end(), r) == deps.end()) deps.push_back(r);

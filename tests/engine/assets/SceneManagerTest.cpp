@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/SceneManager.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "support/LogCapture.h"
@@ -165,6 +166,58 @@ TEST_F(SceneManagerTest, LoadingSameSceneAgainRebuildsIt) {
     Step();
     EXPECT_FALSE(oldHero.IsAlive());
     EXPECT_EQ(RootNames(*world), (std::vector<std::string>{"Camera", "Hero"}));
+}
+
+// Scenes of open bundles: entry "scene/<lower-cased name>", found before the app folder's.
+class SceneManagerBundleTest : public SceneManagerTest {
+protected:
+    ~SceneManagerBundleTest() override { AssetBundle::UnloadAllAssetBundles(true); }
+    AssetBundle* OpenBundle(const std::string& name, const std::string& entry, const std::string& json) {
+        const std::string path = folders.doc / name;
+        EXPECT_TRUE(WriteBundleFile(path, name, {}, {{entry, Bytes(json.begin(), json.end())}}));
+        return AssetBundle::LoadFromFile(path);
+    }
+};
+
+TEST_F(SceneManagerBundleTest, ABundleSceneLoadsByNameAndWinsOverABuiltInOne) {
+    WriteScene("City", R"({"roots": [{"name": "BuiltIn"}]})");
+    ASSERT_NE(OpenBundle("city_res", "scene/city", R"({"roots": [{"name": "FromBundle"}]})"), nullptr);
+    auto op = SceneManager::LoadSceneAsync("City");
+    Step();
+    EXPECT_TRUE(op->succeeded());
+    EXPECT_EQ(RootNames(*world), (std::vector<std::string>{"FromBundle"}));
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "City");
+
+    // Without the bundle, the built-in scene again.
+    AssetBundle::UnloadAllAssetBundles(true);
+    ASSERT_TRUE(SceneManager::LoadScene("City"));
+    Step();
+    EXPECT_EQ(RootNames(*world), (std::vector<std::string>{"BuiltIn"}));
+}
+
+TEST_F(SceneManagerBundleTest, ABundleUnloadedBeforeTheSceneLandsEndsTheLoadWithoutSuccess) {
+    AssetBundle* bundle = OpenBundle("city_res", "scene/city", R"({"roots": [{"name": "FromBundle"}]})");
+    ASSERT_NE(bundle, nullptr);
+    auto op = SceneManager::LoadSceneAsync("City");
+    bundle->Unload(true);
+    LogCapture log;
+    Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->succeeded());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "unloaded before the scene landed"), 1u);
+    EXPECT_EQ(RootNames(*world), (std::vector<std::string>{})) << "the old scene went all the same";
+}
+
+TEST_F(SceneManagerBundleTest, ABrokenBundleSceneFailsAndIsNotReplacedByTheBuiltInOne) {
+    WriteScene("City", R"({"roots": [{"name": "BuiltIn"}]})");
+    ASSERT_NE(OpenBundle("city_res", "scene/city", R"({"root": {}})"), nullptr);
+    LogCapture log;
+    auto op = SceneManager::LoadSceneAsync("City");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->succeeded());
+    EXPECT_EQ(log.Count(LogLevel::Error, "scene 'City' of bundle city_res does not load"), 1u);
+    Step();
+    EXPECT_EQ(RootNames(*world), (std::vector<std::string>{"Old"}));
 }
 
 }  // namespace
