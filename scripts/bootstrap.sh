@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libzip-dev libssl-dev libsqlite3-dev
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libasio-dev libboost-dev
-  libglm-dev nlohmann-json3-dev libstb-dev
+  libglm-dev nlohmann-json3-dev libstb-dev libicu-dev
   # engine/audio: the loopback mixer and clip decoding
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

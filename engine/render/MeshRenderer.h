@@ -20,6 +20,8 @@ protected:
     std::optional<Bounds> DrawnBounds() const override;
 
 private:
+    void CopyFrom(const MeshRenderer& source, const CloneMap&) { meshBounds_ = source.meshBounds_; }
+
     Bounds meshBounds_{Vector3Zero(), Vector3One()};
 };
 

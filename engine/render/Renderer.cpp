@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/assets/FieldSetters.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -78,6 +80,24 @@ Material* Renderer::OwnedCopyAt(size_t slot) {
 }
 
 void Renderer::OnDestroy() { owned_.clear(); }
+
+void Renderer::CopyFrom(const Renderer& source, const CloneMap&) {
+    slots_.clear();
+    for (const auto& slot : source.slots_) {
+        Material* m = slot.Get();
+        const bool owned = m && std::any_of(source.owned_.begin(), source.owned_.end(),
+                                            [m](const std::unique_ptr<Material>& own) { return own.get() == m; });
+        if (owned) {
+            owned_.push_back(std::make_unique<Material>(*m));
+            slots_.emplace_back(owned_.back().get());
+        } else {
+            slots_.push_back(slot);
+        }
+    }
+    lightmapIndex_ = source.lightmapIndex_;
+    lightmapScaleOffset_ = source.lightmapScaleOffset_;
+    sortingOrder_ = source.sortingOrder_;
+}
 
 Material* Renderer::material() { return slots_.empty() ? nullptr : OwnedCopyAt(0); }
 

@@ -66,6 +66,8 @@ protected:
     virtual std::optional<Bounds> DrawnBounds() const { return std::nullopt; }
 
 private:
+    // A copy shares the shared materials and gets its own copies of the owned ones.
+    void CopyFrom(const Renderer& source, const CloneMap& map);
     Material* OwnedCopyAt(size_t slot);
 
     std::vector<Ref<Material>> slots_;

@@ -34,6 +34,13 @@ protected:
     std::optional<Bounds> DrawnBounds() const override;
 
 private:
+    void CopyFrom(const SpriteRenderer& source, const CloneMap&) {
+        sprite_ = source.sprite_;
+        color_ = source.color_;
+        flipX_ = source.flipX_;
+        flipY_ = source.flipY_;
+    }
+
     Ref<Sprite> sprite_;
     Color color_ = Color::white();
     bool flipX_ = false;

@@ -30,6 +30,17 @@ Vector3 TrailRenderer::GetPosition(int index) const {
     return points_[static_cast<size_t>(index)].position;
 }
 
+void TrailRenderer::CopyFrom(const TrailRenderer& source, const CloneMap&) {
+    time_ = source.time_;
+    startWidth_ = source.startWidth_;
+    endWidth_ = source.endWidth_;
+    startColor_ = source.startColor_;
+    endColor_ = source.endColor_;
+    minVertexDistance_ = source.minVertexDistance_;
+    textureMode_ = source.textureMode_;
+    emitting_ = source.emitting_;
+}
+
 void TrailRenderer::LateUpdate() {
     const World* w = World::CurrentOrNull();
     if (!w || !transform()) return;

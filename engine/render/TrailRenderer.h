@@ -50,6 +50,9 @@ protected:
     std::optional<Bounds> DrawnBounds() const override;
 
 private:
+    // The settings are copied; the copy starts without points.
+    void CopyFrom(const TrailRenderer& source, const CloneMap& map);
+
     struct Point {
         Vector3 position;
         double born;

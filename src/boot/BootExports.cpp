@@ -6,6 +6,7 @@
 #include "boot/GameHost.h"
 #include "boot/GameMain.h"
 #include "core/CoreExports.h"
+#include "effects/EffectsExports.h"
 #include "engine/host/EngineExports.h"
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEnv.h"
@@ -64,6 +65,7 @@ void RegisterAllExports(LuaEnv& env) {
     hotupdate::RegisterHotUpdateExports(env);
     ui::RegisterUiExports(env);
     world::RegisterWorldExports(env);
+    effects::RegisterEffectsExports(env);
     scenes::RegisterScenesExports(env);
     audio::RegisterAudioExports(env);
     platform::RegisterPlatformExports(env);

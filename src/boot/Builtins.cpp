@@ -12,6 +12,11 @@
 #include "boot/GameMain.h"
 #include "boot/OnStartDestroy.h"
 #include "core/PersistAcrossScenes.h"
+#include "effects/CoinController.h"
+#include "effects/CoinEffectExample.h"
+#include "effects/CoinEffectManager.h"
+#include "effects/CoinPool.h"
+#include "effects/GoldOreMgr.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/host/EngineComponents.h"
 #include "lua/LuaAnimationEvent.h"
@@ -88,6 +93,11 @@ void Builtins::Register() {
     world::CameraFllowMgr::StaticType();
     world::SwipeDetector::StaticType();
     world::ChessboardPlayWarper::StaticType();
+    effects::CoinController::StaticType();
+    effects::CoinPool::StaticType();
+    effects::CoinEffectManager::StaticType();
+    effects::GoldOreMgr::StaticType();
+    effects::CoinEffectExample::StaticType();
     scenes::SceneMainLoader::StaticType();
     scenes::SceneItemLoader::StaticType();
     scenes::TemplateLightmapsData::StaticType();

@@ -9,6 +9,7 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/SerializedField.h"
 #include "engine/assets/Shader.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Animator.h"
@@ -43,6 +44,48 @@ protected:
 
     std::unique_ptr<Material> shared;
 };
+
+// Copies of live objects keep drawing: shared materials stay shared, owned ones are copied
+// for the copy, and the trail's settings come along without its points.
+TEST_F(RendererTest, ACopiedObjectSharesSharedMaterialsAndOwnsCopiesOfOwnedOnes) {
+    auto* go = Make("coin");
+    auto* mesh = go->AddComponent<MeshRenderer>();
+    mesh->set_sharedMaterials({shared.get(), shared.get()});
+    Material* own = mesh->materials()[1];
+    mesh->set_sharedMaterial(shared.get());
+    mesh->set_meshBounds(Bounds(Vector3(0, 1, 0), Vector3(2, 2, 2)));
+    mesh->set_sortingOrder(3);
+    auto* child = Make("trail", go);
+    auto* trail = child->AddComponent<TrailRenderer>();
+    trail->set_time(0.5f);
+    trail->set_startWidth(0.3f);
+    trail->set_textureMode(LineTextureMode::Tile);
+    Step();
+    ASSERT_GT(trail->positionCount(), 0);
+
+    GameObject* copy = Instantiate(go);
+    ASSERT_NE(copy, nullptr);
+    auto* mesh2 = copy->GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh2, nullptr);
+    EXPECT_EQ(mesh2->sharedMaterials()[0], shared.get());
+    Material* own2 = mesh2->sharedMaterials()[1];
+    ASSERT_NE(own2, nullptr);
+    EXPECT_NE(own2, own);
+    EXPECT_EQ(mesh2->meshBounds().center, Vector3(0, 1, 0));
+    EXPECT_EQ(mesh2->sortingOrder(), 3);
+    auto* trail2 = copy->GetComponentInChildren<TrailRenderer>();
+    ASSERT_NE(trail2, nullptr);
+    EXPECT_FLOAT_EQ(trail2->time(), 0.5f);
+    EXPECT_FLOAT_EQ(trail2->startWidth(), 0.3f);
+    EXPECT_EQ(trail2->textureMode(), LineTextureMode::Tile);
+    EXPECT_EQ(trail2->positionCount(), 0);
+
+    Ref<Material> ownCopy(own2);
+    DestroyImmediate(go);
+    EXPECT_EQ(mesh2->sharedMaterials()[1], own2) << "the copy's material is its own";
+    DestroyImmediate(copy);
+    EXPECT_FALSE(ownCopy);
+}
 
 TEST_F(RendererTest, OwnedCopyIsMadeOnceAndDestroyedWithTheRendererWhileTheSharedOneSurvives) {
     auto* go = Make("ore");
