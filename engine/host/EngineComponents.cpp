@@ -6,6 +6,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -31,6 +32,7 @@ void RegisterEngineComponents() {
     ParticleSystem::StaticType();
     Animator::StaticType();
     Terrain::StaticType();
+    Light::StaticType();
 }
 
 }  // namespace kelm::engine

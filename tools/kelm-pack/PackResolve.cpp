@@ -29,6 +29,7 @@ bool IsJsonKind(AssetKind k) {
         case AssetKind::Skeleton:
         case AssetKind::Template:
         case AssetKind::Scene:
+        case AssetKind::LightProbes:
             return true;
         default:
             return false;
