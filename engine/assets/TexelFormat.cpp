@@ -228,10 +228,11 @@ uint32_t TexelFormat::FromFloat(int channel, float v) const {
             return glm::packHalf1x16(v);
         case ChannelKind::Float:
             return std::bit_cast<uint32_t>(v);
+        // Unsigned small floats: nothing below 0, nothing above their largest finite value.
         case ChannelKind::UFloat11:
-            return glm::packF2x11_1x10(glm::vec3(std::isnan(v) ? 0.0f : v, 0.0f, 0.0f)) & 0x7FFu;
+            return glm::packF2x11_1x10(glm::vec3(v > 0.0f ? std::min(v, 65024.0f) : 0.0f, 0.0f, 0.0f)) & 0x7FFu;
         case ChannelKind::UFloat10:
-            return glm::packF2x11_1x10(glm::vec3(0.0f, 0.0f, std::isnan(v) ? 0.0f : v)) >> 22;
+            return glm::packF2x11_1x10(glm::vec3(0.0f, 0.0f, v > 0.0f ? std::min(v, 64512.0f) : 0.0f)) >> 22;
     }
     return 0;
 }
