@@ -15,6 +15,13 @@
 #include "net/NetworkManager.h"
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
+#include "render/LightMapLight.h"
+#include "render/LightMapMgrInit.h"
+#include "render/LightMapRecord.h"
+#include "render/LightMapRender.h"
+#include "render/LightMapRoot.h"
+#include "render/LightMapTerrain.h"
+#include "render/LightmapsToolEditor.h"
 #include "resources/ObjectTemplateLoader.h"
 
 namespace kelm::boot {
@@ -45,6 +52,13 @@ void Builtins::Register() {
     lua::LuaBehaviour::StaticType();
     lua::LuaAnimationEvent::StaticType();
     resources::ObjectTemplateLoader::StaticType();
+    render::LightMapRecord::RegisterDataClass();
+    render::LightMapMgrInit::StaticType();
+    render::LightMapRoot::StaticType();
+    render::LightMapRender::StaticType();
+    render::LightMapTerrain::StaticType();
+    render::LightMapLight::StaticType();
+    render::LightmapsToolEditor::StaticType();
 }
 
 }  // namespace kelm::boot

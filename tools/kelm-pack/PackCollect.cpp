@@ -95,6 +95,7 @@ bool Collect(const std::string& contentDir, Collected& out, PackResult& result) 
             if (builtin) {
                 AssetLocation loc{rel, engine::Resources::kBundleName, *kind,
                                   engine::Resources::AssetNameFor(*kind, rel)};
+                out.builtinByPath[Lower(rel)] = loc;
                 out.assets.push_back({f, loc, true});
                 continue;
             }

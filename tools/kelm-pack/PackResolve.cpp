@@ -127,6 +127,9 @@ namespace pack {
 
 bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
     std::map<std::string, std::vector<std::string>> direct;
+    // A built-in asset's references look among the built-in resources first.
+    std::map<std::string, AssetLocation> builtinView = collected.builtinByPath;
+    builtinView.insert(collected.byPath.begin(), collected.byPath.end());
     for (const auto& [file, loc, builtin] : collected.assets) {
         auto bytes = ReadWhole(file);
         if (!bytes) {
@@ -143,7 +146,7 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
             }
             std::set<std::string> refs;
             std::string err;
-            if (!ResolveRefs(doc, collected.byPath, refs, &err)) {
+            if (!ResolveRefs(doc, builtin ? builtinView : collected.byPath, refs, &err)) {
                 *error = loc.path + ": " + err;
                 return false;
             }
