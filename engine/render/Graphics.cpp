@@ -144,6 +144,8 @@ void Graphics::UnregisterBlitProgram(const std::string& shaderName) { Programs()
 
 bool Graphics::HasBlitProgram(const std::string& shaderName) { return Programs().count(shaderName) != 0; }
 
+void Graphics::RegisterBuiltinShaders() { Shader::Register(kTextureBlendShader); }
+
 Color Graphics::Sample(const Texture& t, int x, int y, int destWidth, int destHeight) {
     const int rw = t.residentWidth(), rh = t.residentHeight();
     if (rw == destWidth && rh == destHeight) return TexelAt(t, x, y);

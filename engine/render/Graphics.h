@@ -34,6 +34,9 @@ public:
     static void RegisterBlitProgram(const std::string& shaderName, BlitProgram program);
     static void UnregisterBlitProgram(const std::string& shaderName);
     static bool HasBlitProgram(const std::string& shaderName);
+    // Registers a shader under the name of each built-in program, so content materials find
+    // theirs (start-up; again after Shader::UnregisterAll).
+    static void RegisterBuiltinShaders();
 
     // Renders `source` into level 0 of `dest` through `mat`'s program (a copy without one),
     // creating `dest` when needed, then rebuilds dest's mips when it generates them

@@ -10,6 +10,7 @@
 #include "core/PersistAcrossScenes.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/host/EngineComponents.h"
+#include "engine/render/Graphics.h"
 #include "lua/LuaAnimationEvent.h"
 #include "lua/LuaBehaviour.h"
 #include "net/NetworkManager.h"
@@ -40,6 +41,7 @@ void Builtins::Register() {
         "GameCode", [](engine::CodeUnit& unit) { unit.AddStatic("GameMain", "Init", &GameMain::Init); });
 
     engine::RegisterEngineComponents();
+    engine::Graphics::RegisterBuiltinShaders();
     FirstSceneChanger::StaticType();
     EntranceHost::StaticType();
     GameHost::StaticType();

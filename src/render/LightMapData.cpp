@@ -44,7 +44,7 @@ bool LightMapData::IsCanBlendTo(const LightMapData& target) const {
 void LightMapData::BlendSlot(Slot slot, Texture2D* source, Texture2D* target, float blendWeight) {
     // Only into a clone of our own: a slot that refers to a record texture (or whose clone
     // could not be made) is never written into.
-    if (source && OwnsTexture(slot) && Texture2DExtend::IsCanBlendTo(source, target) &&
+    if (source && Texture(slot) && OwnsTexture(slot) && Texture2DExtend::IsCanBlendTo(source, target) &&
         Texture2DExtend::BlendValueTo(slots_[slot].clone.get(), source, target, LightMapMgr::Instance()->BlendMat(),
                                       blendWeight))
         return;
