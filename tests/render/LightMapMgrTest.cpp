@@ -5,6 +5,7 @@
 
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Terrain.h"
 #include "render/LightMapLight.h"
 #include "render/LightMapRender.h"
 #include "render/LightMapRoot.h"
@@ -266,6 +267,8 @@ TEST_F(LightMapMgrTest, SwitchesServeEveryListenerAndAMissingEntryKeepsThatOneAs
     LightMapRender* render = PlaceRender();
     LightMapLight* light =
         Place<LightMapLight>("sun", 3, [](engine::GameObject& go) { go.AddComponent<engine::Light>(); });
+    LightMapTerrain* terrain =
+        Place<LightMapTerrain>("ground", 2, [](engine::GameObject& go) { go.AddComponent<engine::Terrain>(); });
     LightMapRecord* s = MakeRecord("S");
     auto baking = std::make_shared<LightMapBaking>();
     baking->isBaked = true;
@@ -278,6 +281,8 @@ TEST_F(LightMapMgrTest, SwitchesServeEveryListenerAndAMissingEntryKeepsThatOneAs
     EXPECT_EQ(root->currentParam, nullptr);
     EXPECT_TRUE(LightmapSettings::lightmaps().empty());
     EXPECT_EQ(render->targetComp->lightmapIndex(), 4);
+    EXPECT_EQ(terrain->targetComp->lightmapScaleOffset(), Vector4(2, 2, 0, 0));
+    EXPECT_EQ(terrain->targetComp->lightmapScaleOffset(), Vector4(2, 2, 0, 0));
     EXPECT_TRUE(light->targetComp->bakingOutput().isBaked);
     EXPECT_EQ(light->targetComp->bakingOutput().lightmapBakeType, engine::LightmapBakeType::Baked);
 
