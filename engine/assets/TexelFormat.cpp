@@ -66,9 +66,6 @@ TexelFormat::Layout LayoutOf(GraphicsFormat g) {
         case GF::R16G16B16A16_SFloat:
             return L(g, 8,
                      {Ch(R, K::Half, 16, 0), Ch(G, K::Half, 16, 16), Ch(B, K::Half, 16, 32), Ch(A, K::Half, 16, 48)});
-        case GF::A16R16G16B16_SFloat:
-            return L(g, 8,
-                     {Ch(A, K::Half, 16, 0), Ch(R, K::Half, 16, 16), Ch(G, K::Half, 16, 32), Ch(B, K::Half, 16, 48)});
         case GF::R32_SFloat:
         case GF::D32_SFloat:
         case GF::DepthAuto:
@@ -80,10 +77,6 @@ TexelFormat::Layout LayoutOf(GraphicsFormat g) {
             return L(
                 g, 16,
                 {Ch(R, K::Float, 32, 0), Ch(G, K::Float, 32, 32), Ch(B, K::Float, 32, 64), Ch(A, K::Float, 32, 96)});
-        case GF::A32R32G32B32_SFloat:
-            return L(
-                g, 16,
-                {Ch(A, K::Float, 32, 0), Ch(R, K::Float, 32, 32), Ch(G, K::Float, 32, 64), Ch(B, K::Float, 32, 96)});
         case GF::B10G11R11_UFloatPack32:
             return L(g, 4, {Ch(R, K::UFloat11, 11, 0), Ch(G, K::UFloat11, 11, 11), Ch(B, K::UFloat10, 10, 22)});
         // Compressed families are kept decompressed, with or without alpha as the family has it.

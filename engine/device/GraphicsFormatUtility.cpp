@@ -52,11 +52,11 @@ struct RenderTextureFormatInfo {
     GraphicsFormat graphics;
 };
 constexpr RenderTextureFormatInfo kRenderTextureFormats[] = {
-    {RenderTextureFormat::ARGB32, "ARGB32", GraphicsFormat::A8R8G8B8_UNorm},
-    {RenderTextureFormat::Default, "Default", GraphicsFormat::A8R8G8B8_UNorm},
-    {RenderTextureFormat::ARGBHalf, "ARGBHalf", GraphicsFormat::A16R16G16B16_SFloat},
-    {RenderTextureFormat::ARGBFloat, "ARGBFloat", GraphicsFormat::A32R32G32B32_SFloat},
-    {RenderTextureFormat::DefaultHDR, "DefaultHDR", GraphicsFormat::A16R16G16B16_SFloat},
+    {RenderTextureFormat::ARGB32, "ARGB32", GraphicsFormat::R8G8B8A8_UNorm},
+    {RenderTextureFormat::Default, "Default", GraphicsFormat::R8G8B8A8_UNorm},
+    {RenderTextureFormat::ARGBHalf, "ARGBHalf", GraphicsFormat::R16G16B16A16_SFloat},
+    {RenderTextureFormat::ARGBFloat, "ARGBFloat", GraphicsFormat::R32G32B32A32_SFloat},
+    {RenderTextureFormat::DefaultHDR, "DefaultHDR", GraphicsFormat::R16G16B16A16_SFloat},
     {RenderTextureFormat::RFloat, "RFloat", GraphicsFormat::R32_SFloat},
     {RenderTextureFormat::R8, "R8", GraphicsFormat::R8_UNorm},
     {RenderTextureFormat::Depth, "Depth", GraphicsFormat::DepthAuto},
@@ -91,11 +91,9 @@ constexpr const char* kGraphicsFormatNames[] = {
     "R16_SFloat",
     "R16G16_SFloat",
     "R16G16B16A16_SFloat",
-    "A16R16G16B16_SFloat",
     "R32_SFloat",
     "R32G32_SFloat",
     "R32G32B32A32_SFloat",
-    "A32R32G32B32_SFloat",
     "B10G11R11_UFloatPack32",
     "D32_SFloat",
     "DepthAuto",
@@ -145,11 +143,9 @@ bool GraphicsFormatUtility::IsFloatFormat(GraphicsFormat format) {
         case GraphicsFormat::R16_SFloat:
         case GraphicsFormat::R16G16_SFloat:
         case GraphicsFormat::R16G16B16A16_SFloat:
-        case GraphicsFormat::A16R16G16B16_SFloat:
         case GraphicsFormat::R32_SFloat:
         case GraphicsFormat::R32G32_SFloat:
         case GraphicsFormat::R32G32B32A32_SFloat:
-        case GraphicsFormat::A32R32G32B32_SFloat:
         case GraphicsFormat::B10G11R11_UFloatPack32:
         case GraphicsFormat::D32_SFloat:
             return true;

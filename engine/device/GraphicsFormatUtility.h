@@ -71,7 +71,8 @@ enum class RenderTextureFormat {
 constexpr int kRenderTextureFormatCount = static_cast<int>(RenderTextureFormat::RGB111110Float) + 1;
 
 // Texel layouts, named channel by channel from the lowest address (packed formats from the
-// highest bit of their word).
+// highest bit of their word). An ARGB render-texture format names a colour of those
+// channels; the device stores it as RGBA, as GPUs do.
 enum class GraphicsFormat {
     None,
     R8_UNorm,
@@ -89,11 +90,9 @@ enum class GraphicsFormat {
     R16_SFloat,
     R16G16_SFloat,
     R16G16B16A16_SFloat,
-    A16R16G16B16_SFloat,
     R32_SFloat,
     R32G32_SFloat,
     R32G32B32A32_SFloat,
-    A32R32G32B32_SFloat,
     B10G11R11_UFloatPack32,
     D32_SFloat,
     // What a depth or shadow-map render texture resolves to on the device.

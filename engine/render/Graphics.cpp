@@ -43,6 +43,11 @@ uint8_t Lerp8(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
+// For a weight in [0, 1] the result lies between a and b: nothing to clamp.
+uint8_t Lerp8Inside(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
+}
+
 bool TextureBlendProgram(const BlitContext& c) {
     static const int kBlendTex = Shader::PropertyToID("_BlendTex");
     static const int kBlendValue = Shader::PropertyToID("_BlendValue");
@@ -66,7 +71,9 @@ bool TextureBlendProgram(const BlitContext& c) {
         const uint8_t* b = tgt.Level(blend->residentMipOffset());
         uint8_t* d = dst.Level(0);
         const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-        if (*so == *to && *so == *dO) {
+        if (*so == *to && *so == *dO && t >= 0.0f && t <= 1.0f) {
+            for (size_t i = 0; i < 4 * n; ++i) d[i] = Lerp8Inside(s[i], b[i], t);
+        } else if (*so == *to && *so == *dO) {
             for (size_t i = 0; i < 4 * n; ++i) d[i] = Lerp8(s[i], b[i], t);
         } else {
             const int s0 = (*so)[0], s1 = (*so)[1], s2 = (*so)[2], s3 = (*so)[3];
@@ -112,6 +119,20 @@ std::string Unusable(const Texture* t, bool destination) {
 void ConvertTexels(const TexelFormat& from, const uint8_t* src, const TexelFormat& to, uint8_t* dst, size_t count) {
     if (from.graphicsFormat() == to.graphicsFormat()) {
         std::memcpy(dst, src, count * static_cast<size_t>(from.bytes()));
+        return;
+    }
+    const auto* fo = from.Rgba8Order();
+    const auto* tO = to.Rgba8Order();
+    if (fo && tO) {  // four 8-bit channels in another order: a byte shuffle
+        const int s0 = (*fo)[0], s1 = (*fo)[1], s2 = (*fo)[2], s3 = (*fo)[3];
+        const int d0 = (*tO)[0], d1 = (*tO)[1], d2 = (*tO)[2], d3 = (*tO)[3];
+        for (size_t n = 0; n < count; ++n, src += 4, dst += 4) {
+            const uint8_t r = src[s0], g = src[s1], b = src[s2], a = src[s3];
+            dst[d0] = r;
+            dst[d1] = g;
+            dst[d2] = b;
+            dst[d3] = a;
+        }
         return;
     }
     int map[4] = {0, 0, 0, 0};

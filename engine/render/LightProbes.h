@@ -2,6 +2,7 @@
 // A baked light-probe set: probe positions, the tetrahedral cells between them and one
 // spherical-harmonics set per probe. Scenes point at one through LightmapSettings.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     const std::vector<SphericalHarmonicsL2>& bakedProbes() const { return baked_; }
     // Refused (warning, false) unless there is one set per probe.
     bool set_bakedProbes(std::vector<SphericalHarmonicsL2> probes);
+    // The sets to write in place, one per probe; nothing is allocated.
+    std::span<SphericalHarmonicsL2> bakedProbesForWrite() { return baked_; }
     // One probe's set, in place; false with a warning for an index outside 0..count-1.
     bool SetBakedProbe(int index, const SphericalHarmonicsL2& sh);
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/SphericalHarmonicsL2Extend.h"
 
 namespace kelm::render {

@@ -80,7 +80,7 @@ TEST(GraphicsFormatNames, RoundTripAndMapToTheirLayouts) {
     }
     EXPECT_EQ(GraphicsFormatUtility::TextureFormatFromInt(-1), std::nullopt);
     EXPECT_EQ(GraphicsFormatUtility::TextureFormatFromInt(kTextureFormatCount), std::nullopt);
-    EXPECT_EQ(GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat::Default), GraphicsFormat::A8R8G8B8_UNorm);
+    EXPECT_EQ(GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat::Default), GraphicsFormat::R8G8B8A8_UNorm);
     EXPECT_EQ(GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat::Shadowmap), GraphicsFormat::ShadowAuto);
 }
 
