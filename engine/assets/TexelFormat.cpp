@@ -123,9 +123,13 @@ float& Component(Color& c, int target) {
     }
 }
 
-float ComponentOf(const Color& c, int target) { return Component(const_cast<Color&>(c), target); }
+float ComponentOf(const Color& c, int target) {
+    Color copy = c;
+    return Component(copy, target);
+}
 
-uint8_t& Component32(Color32& c, int target) {
+template <typename C32>
+auto& Component32(C32& c, int target) {
     switch (target) {
         case R:
             return c.r;
@@ -259,7 +263,7 @@ void TexelFormat::Encode32(const Color32& color, uint8_t* texel) const {
     }
     for (int i = 0; i < channelCount_; ++i) {
         const auto& c = channels_[static_cast<size_t>(i)];
-        texel[c.shift / 8] = Component32(const_cast<Color32&>(color), c.target);
+        texel[c.shift / 8] = Component32(color, c.target);
     }
 }
 

@@ -104,14 +104,14 @@ std::map<std::string, BlitProgram>& Programs() {
 
 const char* NameOf(const Texture* t) { return t ? t->name().c_str() : "null"; }
 
-// Why a texture cannot take part in a copy; empty when it can. A render texture is created
-// on first use, as drawing into it would.
-std::string Unusable(const Texture* t, bool destination) {
-    if (IsNull(t)) return "no texture";
-    if (destination)
-        if (auto* rt = dynamic_cast<RenderTexture*>(const_cast<Texture*>(t)); rt && !rt->IsCreated() && !rt->Create())
-            return "render texture " + rt->name() + " cannot be created";
-    if (!t->HasTexels()) return "texture " + t->name() + " has no texels";
+// Why a copy from src to dst cannot run; empty when it can. A destination render texture is
+// created on first use, as drawing into it would.
+std::string WhyNoCopy(const Texture* src, Texture* dst) {
+    if (IsNull(src) || IsNull(dst)) return "no texture";
+    if (auto* rt = dynamic_cast<RenderTexture*>(dst); rt && !rt->IsCreated() && !rt->Create())
+        return "render texture " + rt->name() + " cannot be created";
+    for (const Texture* t : {src, static_cast<const Texture*>(dst)})
+        if (!t->HasTexels()) return "texture " + t->name() + " has no texels";
     return {};
 }
 
@@ -211,11 +211,10 @@ bool Graphics::Blit(const Texture* source, RenderTexture* dest, const Material* 
 }
 
 bool Graphics::CopyTexture(const Texture* src, Texture* dst) {
-    for (auto [t, isDst] : {std::pair<const Texture*, bool>{src, false}, {dst, true}})
-        if (auto why = Unusable(t, isDst); !why.empty()) {
-            Log::ErrorF("Graphics.CopyTexture: {0} to {1}: {2}", NameOf(src), NameOf(dst), why);
-            return false;
-        }
+    if (auto why = WhyNoCopy(src, dst); !why.empty()) {
+        Log::ErrorF("Graphics.CopyTexture: {0} to {1}: {2}", NameOf(src), NameOf(dst), why);
+        return false;
+    }
     if (src->residentWidth() != dst->residentWidth() || src->residentHeight() != dst->residentHeight() ||
         src->residentMipCount() != dst->residentMipCount()) {
         Log::ErrorF("Graphics.CopyTexture: {0} is {1}x{2} with {3} levels, {4} is {5}x{6} with {7}; nothing copied",
@@ -237,11 +236,10 @@ bool Graphics::CopyTexture(const Texture* src, Texture* dst) {
 
 bool Graphics::CopyTexture(const Texture* src, int srcElement, int srcMip, int srcX, int srcY, int srcWidth,
                            int srcHeight, Texture* dst, int dstElement, int dstMip, int dstX, int dstY) {
-    for (auto [t, isDst] : {std::pair<const Texture*, bool>{src, false}, {dst, true}})
-        if (auto why = Unusable(t, isDst); !why.empty()) {
-            Log::ErrorF("Graphics.CopyTexture: {0} to {1}: {2}", NameOf(src), NameOf(dst), why);
-            return false;
-        }
+    if (auto why = WhyNoCopy(src, dst); !why.empty()) {
+        Log::ErrorF("Graphics.CopyTexture: {0} to {1}: {2}", NameOf(src), NameOf(dst), why);
+        return false;
+    }
     auto fail = [&](const std::string& why) {
         Log::ErrorF("Graphics.CopyTexture: level {0} of {1} to level {2} of {3}: {4}; nothing copied", srcMip,
                     src->name(), dstMip, dst->name(), why);
