@@ -5,6 +5,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/log/Log.h"
 
 namespace kelm::engine {
@@ -48,6 +52,36 @@ uint8_t Lerp8Inside(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
 }
 
+#if defined(__SSE2__)
+// Lerp8Inside on four 32-bit lanes, the same operations in the same order.
+__m128i Lerp4(__m128i a32, __m128i b32, __m128 t, __m128 half) {
+    const __m128 a = _mm_cvtepi32_ps(a32), b = _mm_cvtepi32_ps(b32);
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t)), half));
+}
+#endif
+
+// d[i] = Lerp8Inside(s[i], b[i], t) for i < count, sixteen bytes a step where SSE2 is there.
+void LerpBytesInside(const uint8_t* s, const uint8_t* b, uint8_t* d, size_t count, float t) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 tv = _mm_set1_ps(t), half = _mm_set1_ps(0.5f);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i sa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i sb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i alo = _mm_unpacklo_epi8(sa, zero), ahi = _mm_unpackhi_epi8(sa, zero);
+        const __m128i blo = _mm_unpacklo_epi8(sb, zero), bhi = _mm_unpackhi_epi8(sb, zero);
+        const __m128i r0 = Lerp4(_mm_unpacklo_epi16(alo, zero), _mm_unpacklo_epi16(blo, zero), tv, half);
+        const __m128i r1 = Lerp4(_mm_unpackhi_epi16(alo, zero), _mm_unpackhi_epi16(blo, zero), tv, half);
+        const __m128i r2 = Lerp4(_mm_unpacklo_epi16(ahi, zero), _mm_unpacklo_epi16(bhi, zero), tv, half);
+        const __m128i r3 = Lerp4(_mm_unpackhi_epi16(ahi, zero), _mm_unpackhi_epi16(bhi, zero), tv, half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3)));
+    }
+#endif
+    for (; i < count; ++i) d[i] = Lerp8Inside(s[i], b[i], t);
+}
+
 bool TextureBlendProgram(const BlitContext& c) {
     static const int kBlendTex = Shader::PropertyToID("_BlendTex");
     static const int kBlendValue = Shader::PropertyToID("_BlendValue");
@@ -72,7 +106,7 @@ bool TextureBlendProgram(const BlitContext& c) {
         uint8_t* d = dst.Level(0);
         const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
         if (*so == *to && *so == *dO && t >= 0.0f && t <= 1.0f) {
-            for (size_t i = 0; i < 4 * n; ++i) d[i] = Lerp8Inside(s[i], b[i], t);
+            LerpBytesInside(s, b, d, 4 * n, t);
         } else if (*so == *to && *so == *dO) {
             for (size_t i = 0; i < 4 * n; ++i) d[i] = Lerp8(s[i], b[i], t);
         } else {
