@@ -237,6 +237,24 @@ TEST_F(GraphicsUtilsTest, UnderMipLimitOneA256TextureRendersAt128AndCopiesLevels
     engine::RenderTexture::ReleaseTemporary(again);
 }
 
+TEST_F(GraphicsUtilsTest, TheMipLimitAppliesEvenToTexturesThatIgnoreIt) {
+    // Kept as the blend has it: the render shrinks by the limit whatever the flag, and the
+    // copies land in the lower-left corner of each level of a clone that keeps its chain whole.
+    Texture2D* source = MakeTexture("a", 8, 8, 0.1f, TextureFormat::RGBA32, true);
+    Texture2D* target = MakeTexture("b", 8, 8, 0.7f, TextureFormat::RGBA32, true);
+    source->ignoreMipmapLimit = target->ignoreMipmapLimit = true;
+    auto self = Texture2DExtend::NewOne(target, true);
+    ASSERT_TRUE(self->ignoreMipmapLimit);
+    engine::QualitySettings::set_globalTextureMipmapLimit(1);
+    engine::Graphics::ResetStats();
+    ASSERT_TRUE(Texture2DExtend::BlendValueTo(self.get(), source, target, blendMat.get(), 1.0f));
+    EXPECT_EQ(engine::Graphics::stats().regionCopies, 3);  // levels 0 to 2 of the 4x4 render
+    EXPECT_NE(self->GetPixel(0, 0, 0), Color::clear());
+    EXPECT_NE(self->GetPixel(3, 3, 0), Color::clear());
+    EXPECT_EQ(self->GetPixel(4, 4, 0), Color::clear());  // outside the 4x4 corner
+    EXPECT_EQ(self->GetPixel(7, 0, 0), Color::clear());
+}
+
 TEST_F(GraphicsUtilsTest, TheMipLimitIsAShiftTakenModulo32) {
     // 4x4 with 3 levels: a limit of 34 shifts by 2, as 2 does; 32 shifts by 0, so the 4x4 render
     // does not fit the one resident 1x1 level and the copy is refused.
