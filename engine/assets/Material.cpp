@@ -76,6 +76,7 @@ Material::Material(const Material& source)
       floatArrays_(source.floatArrays_),
       colorArrays_(source.colorArrays_),
       keywords_(source.keywords_),
+      disabledPasses_(source.disabledPasses_),
       renderQueue_(source.renderQueue_) {}
 
 Shader* Material::shader() const {
@@ -123,6 +124,44 @@ std::vector<Color> Material::GetColorArray(const std::string& n) const {
 }
 void Material::SetColorArray(const std::string& n, const std::vector<Color>& values) { colorArrays_[n] = values; }
 
+namespace {
+const std::string& NameForWrite(const Material& m, int id, const char* what) {
+    const std::string& name = Shader::PropertyName(id);
+    if (name.empty()) Log::WarningF("Material {0}: {1}: {2} is not a property id; ignored", m.name(), what, id);
+    return name;
+}
+}  // namespace
+
+#define KELM_MATERIAL_BY_ID(Type, Ret, Name)                                              \
+    Ret Material::Get##Name(int id) const { return Get##Name(Shader::PropertyName(id)); } \
+    void Material::Set##Name(int id, Type value) {                                        \
+        const std::string& n = NameForWrite(*this, id, "Set" #Name);                      \
+        if (!n.empty()) Set##Name(n, value);                                              \
+    }
+KELM_MATERIAL_BY_ID(float, float, Float)
+KELM_MATERIAL_BY_ID(int, int, Int)
+KELM_MATERIAL_BY_ID(const Color&, Color, Color)
+KELM_MATERIAL_BY_ID(const Vector4&, Vector4, Vector)
+KELM_MATERIAL_BY_ID(Texture*, Texture*, Texture)
+KELM_MATERIAL_BY_ID(const Matrix4x4&, Matrix4x4, Matrix)
+#undef KELM_MATERIAL_BY_ID
+
+void Material::SetKeyword(const LocalKeyword& keyword, bool enabled) {
+    if (enabled)
+        EnableKeyword(keyword.name());
+    else
+        DisableKeyword(keyword.name());
+}
+
+bool Material::GetShaderPassEnabled(const std::string& passName) const { return disabledPasses_.count(passName) == 0; }
+
+void Material::SetShaderPassEnabled(const std::string& passName, bool enabled) {
+    if (enabled)
+        disabledPasses_.erase(passName);
+    else
+        disabledPasses_.insert(passName);
+}
+
 void Material::EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
 void Material::DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
 bool Material::IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) != 0; }
@@ -143,6 +182,7 @@ void Material::ReleaseContents() {
     floatArrays_.clear();
     colorArrays_.clear();
     keywords_.clear();
+    disabledPasses_.clear();
 }
 
 void Material::set_renderQueue(int queue) { renderQueue_ = std::clamp(queue, kMinRenderQueue, kMaxRenderQueue); }

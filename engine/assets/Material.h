@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/LocalKeyword.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/Texture.h"
 #include "engine/content/AssetBundle.h"
@@ -58,12 +59,33 @@ public:
     std::vector<Color> GetColorArray(const std::string& name) const;
     void SetColorArray(const std::string& name, const std::vector<Color>& values);
 
+    // The same by Shader::PropertyToID id; an id it did not give is ignored on writes (with
+    // a warning) and reads as unset.
+    float GetFloat(int id) const;
+    void SetFloat(int id, float value);
+    int GetInt(int id) const;
+    void SetInt(int id, int value);
+    Color GetColor(int id) const;
+    void SetColor(int id, const Color& value);
+    Vector4 GetVector(int id) const;
+    void SetVector(int id, const Vector4& value);
+    Texture* GetTexture(int id) const;
+    void SetTexture(int id, Texture* value);
+    Matrix4x4 GetMatrix(int id) const;
+    void SetMatrix(int id, const Matrix4x4& value);
+
     void EnableKeyword(const std::string& keyword);
     void DisableKeyword(const std::string& keyword);
     bool IsKeywordEnabled(const std::string& keyword) const;
+    bool IsKeywordEnabled(const LocalKeyword& keyword) const { return IsKeywordEnabled(keyword.name()); }
+    void SetKeyword(const LocalKeyword& keyword, bool enabled);
     // Sorted.
     std::vector<std::string> shaderKeywords() const;
     void set_shaderKeywords(const std::vector<std::string>& keywords);
+
+    // Passes are enabled unless switched off by their tag name.
+    bool GetShaderPassEnabled(const std::string& passName) const;
+    void SetShaderPassEnabled(const std::string& passName, bool enabled);
 
     int renderQueue() const { return renderQueue_; }
     // Clamped to [-1, 5000].
@@ -93,6 +115,7 @@ private:
     std::map<std::string, std::vector<float>> floatArrays_;
     std::map<std::string, std::vector<Color>> colorArrays_;
     std::set<std::string> keywords_;
+    std::set<std::string> disabledPasses_;
     int renderQueue_ = kDefaultRenderQueue;
 };
 

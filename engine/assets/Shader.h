@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/GlobalKeyword.h"
 #include "engine/math/Math.h"
 #include "engine/object/Object.h"
 
@@ -27,25 +28,52 @@ public:
     static void WarmupAll();
     static int warmupCount();
 
+    // A process-wide id for a property name, the same for the life of the process; every
+    // property accessor also takes it in place of the name.
+    static int PropertyToID(const std::string& name);
+    // The name of an id from PropertyToID; empty for any other number.
+    static const std::string& PropertyName(int id);
+
     // Global properties, read by every material that does not set its own. Unset ones read
-    // as 0, the zero vector, clear, or null.
+    // as 0, the zero vector, clear, identity or null. An id that PropertyToID did not give
+    // is ignored on writes (with a warning) and reads as unset.
     static void SetGlobalFloat(const std::string& name, float value);
+    static void SetGlobalInt(const std::string& name, int value);
     static void SetGlobalVector(const std::string& name, const Vector4& value);
     static void SetGlobalColor(const std::string& name, const Color& value);
+    static void SetGlobalMatrix(const std::string& name, const Matrix4x4& value);
     // Not owned; reads null once the texture is destroyed.
     static void SetGlobalTexture(const std::string& name, Texture* value);
     static float GetGlobalFloat(const std::string& name);
+    static int GetGlobalInt(const std::string& name);
     static Vector4 GetGlobalVector(const std::string& name);
     static Color GetGlobalColor(const std::string& name);
+    static Matrix4x4 GetGlobalMatrix(const std::string& name);
     static Texture* GetGlobalTexture(const std::string& name);
+
+    static void SetGlobalFloat(int id, float value);
+    static void SetGlobalInt(int id, int value);
+    static void SetGlobalVector(int id, const Vector4& value);
+    static void SetGlobalColor(int id, const Color& value);
+    static void SetGlobalMatrix(int id, const Matrix4x4& value);
+    static void SetGlobalTexture(int id, Texture* value);
+    static float GetGlobalFloat(int id);
+    static int GetGlobalInt(int id);
+    static Vector4 GetGlobalVector(int id);
+    static Color GetGlobalColor(int id);
+    static Matrix4x4 GetGlobalMatrix(int id);
+    static Texture* GetGlobalTexture(int id);
 
     static void EnableKeyword(const std::string& keyword);
     static void DisableKeyword(const std::string& keyword);
     static bool IsKeywordEnabled(const std::string& keyword);
+    static bool IsKeywordEnabled(const GlobalKeyword& keyword) { return IsKeywordEnabled(keyword.name()); }
+    static void SetKeyword(const GlobalKeyword& keyword, bool enabled);
     // Sorted.
     static std::vector<std::string> enabledGlobalKeywords();
 
-    // Clears global properties, keywords and the warm-up count (tests, restart).
+    // Clears global properties, keywords and the warm-up count (tests, restart); property
+    // ids stay.
     static void ResetGlobals();
 
 private:

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/assets/AssetFactories.h"
+#include "engine/device/QualitySettings.h"
 #include "engine/log/Log.h"
 
 // stb_image: PNG and JPEG only, every function private to this file. Our own caps are
@@ -29,7 +30,7 @@ namespace {
 
 [[maybe_unused]] const bool kKindsRegistered = (RegisterAssetKinds(), true);
 
-bool SizeAllowed(int64_t w, int64_t h, std::string* why) {
+bool SizeAllowed(int64_t w, int64_t h, int bytesPerPixel, std::string* why) {
     if (w <= 0 || h <= 0) {
         *why = "size must be positive";
         return false;
@@ -38,47 +39,21 @@ bool SizeAllowed(int64_t w, int64_t h, std::string* why) {
         *why = "a side is above " + std::to_string(Texture2D::kMaxSide) + " pixels";
         return false;
     }
-    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 > Texture2D::kMaxPixelBytes) {
+    const uint64_t bytes =
+        static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * static_cast<uint64_t>(std::max(4, bytesPerPixel));
+    if (bytes > Texture2D::kMaxPixelBytes) {
         *why = "pixels take more than " + std::to_string(Texture2D::kMaxPixelBytes / (1024 * 1024)) + " MiB";
         return false;
     }
     return true;
 }
 
-int Wrap(int v, int size, TextureWrapMode mode) {
-    switch (mode) {
-        case TextureWrapMode::Clamp:
-            return std::clamp(v, 0, size - 1);
-        case TextureWrapMode::Mirror: {
-            int period = 2 * size;
-            int m = v % period;
-            if (m < 0) m += period;
-            return m < size ? m : period - 1 - m;
-        }
-        case TextureWrapMode::Repeat:
-        default: {
-            int m = v % size;
-            return m < 0 ? m + size : m;
-        }
-    }
-}
-
 }  // namespace
-
-int Texture2D::MipCountFor(int width, int height) {
-    int side = std::max(width, height);
-    int levels = 1;
-    while (side > 1) {
-        side >>= 1;
-        ++levels;
-    }
-    return levels;
-}
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name)
     : Texture(std::move(name), AssetKind::Texture, 0, 0), format_(format), mipChain_(mipChain) {
     std::string why;
-    if (!SizeAllowed(width, height, &why)) {
+    if (!SizeAllowed(width, height, TexelFormat::For(format).bytes(), &why)) {
         Log::ErrorF("Texture2D {0}: cannot create {1}x{2}: {3}; the texture is empty", this->name(), width, height,
                     why);
         return;
@@ -89,33 +64,27 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain,
 void Texture2D::Allocate(int width, int height, int levels) {
     width_ = width;
     height_ = height;
-    mips_.assign(static_cast<size_t>(levels), {});
-    const Color32 blank = ToFormat(Color32{0, 0, 0, 0});
-    for (int i = 0; i < levels; ++i)
-        mips_[static_cast<size_t>(i)].assign(static_cast<size_t>(LevelWidth(i)) * static_cast<size_t>(LevelHeight(i)),
-                                             blank);
+    texels_.Allocate(TexelFormat::For(format_), width, height, levels);
 }
 
 void Texture2D::ReleaseContents() {
-    std::vector<std::vector<Color32>>().swap(mips_);
+    texels_.Release();
     width_ = height_ = 0;
 }
 
-int Texture2D::LevelWidth(int level) const { return std::max(1, width_ >> level); }
-int Texture2D::LevelHeight(int level) const { return std::max(1, height_ >> level); }
+int Texture2D::residentMipOffset() const {
+    const int levels = texels_.levels();
+    if (ignoreMipmapLimit || levels <= 1) return 0;
+    return std::clamp(QualitySettings::globalTextureMipmapLimit(), 0, levels - 1);
+}
 
-Color32 Texture2D::ToFormat(Color32 c) const {
-    switch (format_) {
-        case TextureFormat::RGB24:
-            c.a = 255;
-            break;
-        case TextureFormat::Alpha8:
-            c.r = c.g = c.b = 255;
-            break;
-        case TextureFormat::RGBA32:
-            break;
-    }
-    return c;
+bool Texture2D::LevelOk(int mipLevel, const char* what, bool error) const {
+    if (mipLevel >= 0 && mipLevel < mipmapCount()) return true;
+    if (error)
+        Log::ErrorF("Texture2D {0}: {1}: no mip level {2}", name(), what, mipLevel);
+    else
+        Log::WarningF("Texture2D {0}: {1}: no mip level {2}", name(), what, mipLevel);
+    return false;
 }
 
 bool Texture2D::LoadImage(const Bytes& bytes) {
@@ -131,7 +100,7 @@ bool Texture2D::LoadImage(const Bytes& bytes) {
         return false;
     }
     std::string why;
-    if (!SizeAllowed(w, h, &why)) {
+    if (!SizeAllowed(w, h, 4, &why)) {
         Log::ErrorF("Texture2D {0}: LoadImage: image is {1}x{2}: {3}", name(), w, h, why);
         return false;
     }
@@ -150,13 +119,12 @@ bool Texture2D::LoadImage(const Bytes& bytes) {
     format_ = (comp == 2 || comp == 4) ? TextureFormat::RGBA32 : TextureFormat::RGB24;
     Allocate(w, h, mipChain_ ? MipCountFor(w, h) : 1);
     // Images store the top row first; texture rows start at the bottom.
-    auto& level0 = mips_[0];
+    const TexelFormat& f = texels_.format();
     for (int y = 0; y < h; ++y) {
         const stbi_uc* row = pixels + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
         for (int x = 0; x < w; ++x) {
             const stbi_uc* p = row + static_cast<size_t>(x) * 4;
-            level0[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                ToFormat(Color32{p[0], p[1], p[2], p[3]});
+            f.Encode32(Color32{p[0], p[1], p[2], p[3]}, texels_.Texel(x, y, 0));
         }
     }
     stbi_image_free(pixels);
@@ -165,80 +133,73 @@ bool Texture2D::LoadImage(const Bytes& bytes) {
 }
 
 Color Texture2D::GetPixel(int x, int y, int mipLevel) const {
-    if (mipLevel < 0 || mipLevel >= mipmapCount()) {
-        Log::WarningF("Texture2D {0}: GetPixel: no mip level {1}", name(), mipLevel);
-        return Color::clear();
-    }
-    const int w = LevelWidth(mipLevel), h = LevelHeight(mipLevel);
-    x = Wrap(x, w, wrapMode);
-    y = Wrap(y, h, wrapMode);
-    return mips_[static_cast<size_t>(mipLevel)]
-                [static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]
-                    .ToColor();
+    if (!LevelOk(mipLevel, "GetPixel", false)) return Color::clear();
+    const int w = texels_.LevelWidth(mipLevel), h = texels_.LevelHeight(mipLevel);
+    return texels_.Get(TexelStorage::WrapCoordinate(x, w, wrapMode), TexelStorage::WrapCoordinate(y, h, wrapMode),
+                       mipLevel);
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color, int mipLevel) {
-    if (mipLevel < 0 || mipLevel >= mipmapCount()) {
-        Log::WarningF("Texture2D {0}: SetPixel: no mip level {1}", name(), mipLevel);
-        return;
-    }
-    const int w = LevelWidth(mipLevel), h = LevelHeight(mipLevel);
+    if (!LevelOk(mipLevel, "SetPixel", false)) return;
+    const int w = texels_.LevelWidth(mipLevel), h = texels_.LevelHeight(mipLevel);
     if (x < 0 || y < 0 || x >= w || y >= h) {
         Log::WarningF("Texture2D {0}: SetPixel: ({1}, {2}) is outside the {3}x{4} level {5}", name(), x, y, w, h,
                       mipLevel);
         return;
     }
-    mips_[static_cast<size_t>(mipLevel)][static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-        ToFormat(Color32::FromColor(color));
+    texels_.Set(x, y, mipLevel, color);
 }
 
 std::vector<Color32> Texture2D::GetPixels32(int mipLevel) const {
-    if (mipLevel < 0 || mipLevel >= mipmapCount()) {
-        Log::WarningF("Texture2D {0}: GetPixels32: no mip level {1}", name(), mipLevel);
-        return {};
-    }
-    return mips_[static_cast<size_t>(mipLevel)];
+    if (!LevelOk(mipLevel, "GetPixels32", false)) return {};
+    const TexelFormat& f = texels_.format();
+    const size_t n = texels_.LevelBytes(mipLevel) / static_cast<size_t>(f.bytes());
+    std::vector<Color32> out(n);
+    const uint8_t* p = texels_.Level(mipLevel);
+    for (size_t i = 0; i < n; ++i, p += f.bytes()) out[i] = f.Decode32(p);
+    return out;
 }
 
 bool Texture2D::SetPixels32(const std::vector<Color32>& colors, int mipLevel) {
-    if (mipLevel < 0 || mipLevel >= mipmapCount()) {
-        Log::ErrorF("Texture2D {0}: SetPixels32: no mip level {1}", name(), mipLevel);
-        return false;
-    }
-    auto& level = mips_[static_cast<size_t>(mipLevel)];
-    if (colors.size() != level.size()) {
+    if (!LevelOk(mipLevel, "SetPixels32", true)) return false;
+    const TexelFormat& f = texels_.format();
+    const size_t n = texels_.LevelBytes(mipLevel) / static_cast<size_t>(f.bytes());
+    if (colors.size() != n) {
         Log::ErrorF("Texture2D {0}: SetPixels32: {1} colours given, level {2} has {3} pixels", name(), colors.size(),
-                    mipLevel, level.size());
+                    mipLevel, n);
         return false;
     }
-    for (size_t i = 0; i < level.size(); ++i) level[i] = ToFormat(colors[i]);
+    uint8_t* p = texels_.Level(mipLevel);
+    for (size_t i = 0; i < n; ++i, p += f.bytes()) f.Encode32(colors[i], p);
+    return true;
+}
+
+std::vector<Color> Texture2D::GetPixels(int mipLevel) const {
+    if (!LevelOk(mipLevel, "GetPixels", false)) return {};
+    const TexelFormat& f = texels_.format();
+    const size_t n = texels_.LevelBytes(mipLevel) / static_cast<size_t>(f.bytes());
+    std::vector<Color> out(n);
+    const uint8_t* p = texels_.Level(mipLevel);
+    for (size_t i = 0; i < n; ++i, p += f.bytes()) out[i] = f.Decode(p);
+    return out;
+}
+
+bool Texture2D::SetPixels(const std::vector<Color>& colors, int mipLevel) {
+    if (!LevelOk(mipLevel, "SetPixels", true)) return false;
+    const TexelFormat& f = texels_.format();
+    const size_t n = texels_.LevelBytes(mipLevel) / static_cast<size_t>(f.bytes());
+    if (colors.size() != n) {
+        Log::ErrorF("Texture2D {0}: SetPixels: {1} colours given, level {2} has {3} pixels", name(), colors.size(),
+                    mipLevel, n);
+        return false;
+    }
+    uint8_t* p = texels_.Level(mipLevel);
+    for (size_t i = 0; i < n; ++i, p += f.bytes()) f.Encode(colors[i], p);
     return true;
 }
 
 void Texture2D::Apply(bool updateMipmaps) {
-    if (!updateMipmaps) return;
-    for (int level = 1; level < mipmapCount(); ++level) {
-        const auto& src = mips_[static_cast<size_t>(level - 1)];
-        auto& dst = mips_[static_cast<size_t>(level)];
-        const int sw = LevelWidth(level - 1), sh = LevelHeight(level - 1);
-        const int dw = LevelWidth(level), dh = LevelHeight(level);
-        for (int y = 0; y < dh; ++y) {
-            for (int x = 0; x < dw; ++x) {
-                // A side of 1 in the source repeats its only row or column.
-                const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
-                const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
-                const Color32* p[4] = {&src[static_cast<size_t>(y0 * sw + x0)], &src[static_cast<size_t>(y0 * sw + x1)],
-                                       &src[static_cast<size_t>(y1 * sw + x0)],
-                                       &src[static_cast<size_t>(y1 * sw + x1)]};
-                auto avg = [&](uint8_t Color32::*c) {
-                    int sum = (*p[0]).*c + (*p[1]).*c + (*p[2]).*c + (*p[3]).*c;
-                    return static_cast<uint8_t>((sum + 2) / 4);
-                };
-                dst[static_cast<size_t>(y * dw + x)] =
-                    Color32{avg(&Color32::r), avg(&Color32::g), avg(&Color32::b), avg(&Color32::a)};
-            }
-        }
-    }
+    if (updateMipmaps) texels_.RebuildMips();
 }
 
 std::unique_ptr<Asset> Texture2D::FromBundleEntry(AssetBundle& bundle, std::string_view assetName, const Bytes& bytes,

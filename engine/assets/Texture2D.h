@@ -1,7 +1,8 @@
 #pragma once
-// A texture with CPU pixels: every mip level is kept as RGBA32, whatever the declared
-// format; writes are reduced to what the format can hold (RGB24 drops alpha, Alpha8 keeps
-// only alpha), so reads give what a real texture of that format would.
+// A texture with CPU pixels, every mip level stored in the texture's format: writes are
+// rounded to what the format holds (RGB24 drops alpha, Alpha8 keeps only alpha, RGBA4444
+// keeps 4 bits per channel, half formats half precision), so reads give what a real
+// texture of that format would. Compressed formats keep their texels decompressed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,15 +10,15 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/content/AssetBundle.h"
+#include "engine/device/GraphicsFormatUtility.h"
 #include "engine/math/Math.h"
 
 namespace kelm::engine {
 
-enum class TextureFormat { Alpha8, RGB24, RGBA32 };
-
 class Texture2D : public Texture {
 public:
-    // Larger images or textures are refused: per side, and for the whole RGBA32 pixel buffer.
+    // Larger images or textures are refused: per side, and for the level-0 pixel buffer
+    // (counted at 4 bytes a pixel or the format's size, whichever is larger).
     static constexpr int kMaxSide = 16384;
     static constexpr uint64_t kMaxPixelBytes = 256ull * 1024 * 1024;
 
@@ -28,7 +29,17 @@ public:
               std::string name = "");
 
     TextureFormat format() const { return format_; }
-    int mipmapCount() const override { return static_cast<int>(mips_.size()); }
+    GraphicsFormat graphicsFormat() const override { return GraphicsFormatUtility::GetGraphicsFormat(format_); }
+    int mipmapCount() const override { return texels_.levels(); }
+
+    // Left out of the global mip limit (UI and light-map textures that must stay sharp).
+    bool ignoreMipmapLimit = false;
+    // Mip streaming: the lowest level the texture may drop to, and the level asked for (-1:
+    // none); kept for what reads them, as streaming is off here.
+    int minimumMipmapLevel = 0;
+    int requestedMipmapLevel = -1;
+    // The global mip limit clamped to the chain; 0 for a single level or ignoreMipmapLimit.
+    int residentMipOffset() const override;
 
     // Decodes PNG or JPEG bytes and takes the image's size (the mip chain is kept or not,
     // as it was; the format becomes RGBA32 for images with alpha, RGB24 otherwise).
@@ -43,6 +54,9 @@ public:
     std::vector<Color32> GetPixels32(int mipLevel = 0) const;
     // Needs exactly width*height colours of that level; false with an error log otherwise.
     bool SetPixels32(const std::vector<Color32>& colors, int mipLevel = 0);
+    // The same in full precision, for formats finer than 8 bits.
+    std::vector<Color> GetPixels(int mipLevel = 0) const;
+    bool SetPixels(const std::vector<Color>& colors, int mipLevel = 0);
 
     // Rebuilds levels 1.. from level 0 with a 2x2 box filter when asked and there is a chain.
     void Apply(bool updateMipmaps = true);
@@ -52,18 +66,15 @@ public:
                                                   std::string* error);
 
     // Levels a chain would have for a size: floor(log2(max side)) + 1.
-    static int MipCountFor(int width, int height);
+    static int MipCountFor(int width, int height) { return TexelStorage::MipCountFor(width, height); }
 
 private:
     void ReleaseContents() override;
-    Color32 ToFormat(Color32 c) const;
-    int LevelWidth(int level) const;
-    int LevelHeight(int level) const;
     void Allocate(int width, int height, int levels);
+    bool LevelOk(int mipLevel, const char* what, bool error) const;
 
     TextureFormat format_;
     bool mipChain_;
-    std::vector<std::vector<Color32>> mips_;
 };
 
 }  // namespace kelm::engine

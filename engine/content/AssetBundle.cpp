@@ -23,10 +23,19 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {AssetKind::Text, "text"},         {AssetKind::Texture, "texture"},   {AssetKind::Sprite, "sprite"},
-    {AssetKind::Atlas, "atlas"},       {AssetKind::Font, "font"},         {AssetKind::Clip, "clip"},
-    {AssetKind::Material, "material"}, {AssetKind::Data, "data"},         {AssetKind::RenderTexture, "rendertexture"},
-    {AssetKind::Skeleton, "skeleton"}, {AssetKind::Template, "template"}, {AssetKind::Scene, "scene"},
+    {AssetKind::Text, "text"},
+    {AssetKind::Texture, "texture"},
+    {AssetKind::Sprite, "sprite"},
+    {AssetKind::Atlas, "atlas"},
+    {AssetKind::Font, "font"},
+    {AssetKind::Clip, "clip"},
+    {AssetKind::Material, "material"},
+    {AssetKind::Data, "data"},
+    {AssetKind::RenderTexture, "rendertexture"},
+    {AssetKind::Skeleton, "skeleton"},
+    {AssetKind::Template, "template"},
+    {AssetKind::Scene, "scene"},
+    {AssetKind::LightProbes, "lightprobes"},
     {AssetKind::Manifest, "manifest"},
 };
 

@@ -41,6 +41,7 @@ enum class AssetKind {
     Skeleton,
     Template,
     Scene,
+    LightProbes,
     Manifest,
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 // Device facts the host reports. A headless host has no real device, so every
 // value is plain data the client or a test may overwrite through Values().
+#include <array>
 #include <string>
+
+#include "engine/device/GraphicsFormatUtility.h"
 
 namespace kelm::engine {
 
@@ -55,6 +58,22 @@ enum class SystemLanguage {
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
+// What the graphics device can do. The headless default supports every format for every
+// usage that fits it (colour formats render, blend and take random writes; compressed ones
+// are sampled only), every texture copy and instancing; tests narrow it to run the paths of
+// weaker devices.
+struct GraphicsCapabilities {
+    // FormatUsage flags per graphics format.
+    std::array<unsigned, kGraphicsFormatCount> formatUsages{};
+    // CopyTextureSupport flags.
+    unsigned copyTextureSupport = kAllCopyTextureSupport;
+    bool supportsInstancing = true;
+
+    unsigned Usages(GraphicsFormat format) const;
+    void SetUsages(GraphicsFormat format, unsigned usages);
+    static GraphicsCapabilities Defaults();
+};
+
 struct SystemInfoValues {
     std::string deviceModel;
     std::string deviceUniqueIdentifier;
@@ -70,6 +89,7 @@ struct SystemInfoValues {
     std::string operatingSystem;
     SystemLanguage systemLanguage = SystemLanguage::English;
     NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    GraphicsCapabilities graphics = GraphicsCapabilities::Defaults();
 };
 
 class SystemInfo {
@@ -91,6 +111,18 @@ public:
 
     // The enumerator's name, "English", "ChineseSimplified".
     static const char* LanguageName(SystemLanguage language);
+    // The graphics profile (Values().graphics).
+    static bool IsFormatSupported(GraphicsFormat format, FormatUsage usage);
+    // `format` itself when the device supports it for `usage`; otherwise the closest format
+    // it does support for that usage (8-bit RGBA for colour, half then float RGBA for
+    // floating-point formats, D32 for depth), or None.
+    static GraphicsFormat GetCompatibleFormat(GraphicsFormat format, FormatUsage usage);
+    static bool SupportsTextureFormat(TextureFormat format);
+    static bool SupportsRenderTextureFormat(RenderTextureFormat format);
+    static bool SupportsBlendingOnRenderTextureFormat(RenderTextureFormat format);
+    static bool SupportsRandomWriteOnRenderTextureFormat(RenderTextureFormat format);
+    static unsigned copyTextureSupport() { return Values().graphics.copyTextureSupport; }
+    static bool supportsInstancing() { return Values().graphics.supportsInstancing; }
 
     // The current values, to read or overwrite. Main thread only.
     static SystemInfoValues& Values();

@@ -9,6 +9,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -51,6 +52,7 @@ void RegisterEngineComponents() {
     Spline::StaticType();
     SplineController::StaticType();
     VideoPlayer::StaticType();
+    Light::StaticType();
 }
 
 }  // namespace kelm::engine

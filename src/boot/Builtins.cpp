@@ -19,12 +19,20 @@
 #include "effects/GoldOreMgr.h"
 #include "engine/codeunits/CodeUnits.h"
 #include "engine/host/EngineComponents.h"
+#include "engine/render/Graphics.h"
 #include "lua/LuaAnimationEvent.h"
 #include "lua/LuaBehaviour.h"
 #include "net/NetworkManager.h"
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "platform/TovarekSDKListener.h"
+#include "render/LightMapLight.h"
+#include "render/LightMapMgrInit.h"
+#include "render/LightMapRecord.h"
+#include "render/LightMapRender.h"
+#include "render/LightMapRoot.h"
+#include "render/LightMapTerrain.h"
+#include "render/LightmapsToolEditor.h"
 #include "resources/ObjectTemplateLoader.h"
 #include "scenes/DeletedTransformData.h"
 #include "scenes/SceneItemLoader.h"
@@ -69,6 +77,7 @@ void Builtins::Register() {
         "GameCode", [](engine::CodeUnit& unit) { unit.AddStatic("GameMain", "Init", &GameMain::Init); });
 
     engine::RegisterEngineComponents();
+    engine::Graphics::RegisterBuiltinShaders();
     FirstSceneChanger::StaticType();
     EntranceHost::StaticType();
     GameHost::StaticType();
@@ -117,6 +126,13 @@ void Builtins::Register() {
     world::LockRotation::StaticType();
     world::VideoPlayerController::StaticType();
     world::TempTileDrawer::StaticType();
+    render::LightMapRecord::RegisterDataClass();
+    render::LightMapMgrInit::StaticType();
+    render::LightMapRoot::StaticType();
+    render::LightMapRender::StaticType();
+    render::LightMapTerrain::StaticType();
+    render::LightMapLight::StaticType();
+    render::LightmapsToolEditor::StaticType();
 }
 
 }  // namespace kelm::boot

@@ -128,6 +128,8 @@ TEST(ClientRunTest, BootsTheDemoRestartsOnceAndQuitsWhenLuaAsks) {
     EXPECT_TRUE(log.Contains("demo: Init, boot 2"));
     EXPECT_EQ(log.Count(LogLevel::Info, "demo hot unit: HotScriptEntry.Entry run"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Info, "UiUtils.QuitGame"), 1u);
+    // Each boot scene switches to the built-in light-map record.
+    EXPECT_EQ(log.Count(LogLevel::Info, "LOAD LIGHT MAP ST AT 0 With (0.50, 0.50, 0.00, 0.50)"), 2u);
     EXPECT_TRUE(log.Contains("demo scenes: done: 10 items streamed in, 10 out"));
 }
 

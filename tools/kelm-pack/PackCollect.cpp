@@ -41,7 +41,7 @@ std::optional<AssetKind> KindForPath(const std::string& path) {
         {".wav", AssetKind::Clip},      {".mat", AssetKind::Material},
         {".asset", AssetKind::Data},    {".rendertexture", AssetKind::RenderTexture},
         {".skel", AssetKind::Skeleton}, {".template", AssetKind::Template},
-        {".scene", AssetKind::Scene},
+        {".scene", AssetKind::Scene},   {".lightprobes", AssetKind::LightProbes},
     };
     auto it = table.find(Extension(path));
     if (it == table.end()) return std::nullopt;
@@ -95,6 +95,7 @@ bool Collect(const std::string& contentDir, Collected& out, PackResult& result) 
             if (builtin) {
                 AssetLocation loc{rel, engine::Resources::kBundleName, *kind,
                                   engine::Resources::AssetNameFor(*kind, rel)};
+                out.builtinByPath[Lower(rel)] = loc;
                 out.assets.push_back({f, loc, true});
                 continue;
             }

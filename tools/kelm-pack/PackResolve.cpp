@@ -31,6 +31,7 @@ bool IsJsonKind(AssetKind k) {
         case AssetKind::Skeleton:
         case AssetKind::Template:
         case AssetKind::Scene:
+        case AssetKind::LightProbes:
             return true;
         default:
             return false;
@@ -128,6 +129,9 @@ namespace pack {
 
 bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
     std::map<std::string, std::vector<std::string>> direct;
+    // A built-in asset's references look among the built-in resources first.
+    std::map<std::string, AssetLocation> builtinView = collected.builtinByPath;
+    builtinView.insert(collected.byPath.begin(), collected.byPath.end());
     for (const auto& [file, loc, builtin] : collected.assets) {
         auto bytes = ReadWhole(file);
         if (!bytes) {
@@ -147,7 +151,7 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
             }
             std::set<std::string> refs;
             std::string err;
-            if (!ResolveRefs(doc, collected.byPath, refs, &err)) {
+            if (!ResolveRefs(doc, builtin ? builtinView : collected.byPath, refs, &err)) {
                 *error = loc.path + ": " + err;
                 return false;
             }

@@ -23,6 +23,9 @@ struct Collected {
     std::vector<CollectedAsset> assets;  // in path order, the bundles' first
     // The bundles' assets by lower-cased path, so references resolve case-insensitively.
     std::map<std::string, AssetLocation> byPath;
+    // The built-in resources by lower-cased path under Resources/: what their own references
+    // find first, so one built-in asset can point at another.
+    std::map<std::string, AssetLocation> builtinByPath;
 };
 
 struct Resolved {
