@@ -1,29 +1,10 @@
 #pragma once
-// The pool of clip players, shared by every DefaultAudioExtend: each player on a scene
-// object of its own under AudioRoot, handed out again once free.
-#include <vector>
-
+// The pool of clip players, shared by every DefaultAudioExtend.
+#include "audio/AudioBehaviourListCache.h"
 #include "audio/DefaultAudioBehaviour.h"
-#include "engine/core/Transform.h"
-#include "engine/object/Ref.h"
 
 namespace kelm::audio {
 
-class DefaultAudioBehaviourListCache {
-public:
-    static engine::Ref<engine::Transform> AudioRoot;
-    // Every player made and not yet released, newest last.
-    static std::vector<engine::Ref<DefaultAudioBehaviour>> AudioCache;
-
-    // The newest free player that no back end keeps as its music player, or a new one;
-    // busy from the moment it is handed out.
-    static DefaultAudioBehaviour* Get();
-    // The per-frame step of every pooled player, newest first. The walk goes over the
-    // players pooled as it starts; a player released meanwhile is passed over.
-    static void LateUpdate(float elapseSeconds);
-    // Takes every player out, newest first, with its finish action cleared, stops it and
-    // destroys its object at the end of the frame.
-    static void Release();
-};
+using DefaultAudioBehaviourListCache = AudioBehaviourListCache<DefaultAudioBehaviour, true>;
 
 }  // namespace kelm::audio

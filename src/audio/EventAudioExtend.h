@@ -1,17 +1,13 @@
 #pragma once
-// The event-middleware back end: one music player and a list of sound players from the
-// shared pool, plays by event path, ducking of the music while a sound plays, the mutex
-// rule, banks and global parameters.
-//
-// Held by shared ownership: the actions that restore ducked music keep only a weak
-// reference to their back end.
-#include <memory>
+// The event-middleware back end: plays by event path, banks and global parameters, on the
+// pooled players and rules it shares with the clip back end.
 #include <string>
 #include <vector>
 
 #include "audio/AudioAction.h"
 #include "audio/EventAudioBehaviour.h"
-#include "audio/IAudioExtend.h"
+#include "audio/EventAudioBehaviourListCache.h"
+#include "audio/PooledAudioExtend.h"
 #include "engine/object/Ref.h"
 
 namespace kelm::engine {
@@ -20,79 +16,32 @@ class TextAsset;
 
 namespace kelm::audio {
 
-class EventAudioExtend : public IAudioExtend, public std::enable_shared_from_this<EventAudioExtend> {
+class EventAudioExtend : public PooledAudioExtend<EventAudioExtend, EventAudioBehaviour, EventAudioBehaviourListCache> {
 public:
-    // Volumes are kept as set; a negative or NaN one mixes as silence.
-    float MusicVolume() const override { return musicVolume; }
-    void set_MusicVolume(float value) override;
-    float SoundVolume() const override { return soundVolume; }
-    void set_SoundVolume(float value) override;
-    bool MusicMute() const override { return musicMute; }
-    void set_MusicMute(bool value) override;
-    bool SoundMute() const override { return soundMute; }
-    void set_SoundMute(bool value) override;
-
     void Init(engine::Transform* audioRoot, const std::vector<engine::TextAsset*>& banks, float reduceVolume) override;
-    void Release() override;
 
-    int32_t PlayMusic(const std::string& path, bool isLoop, float delay) override;
-    int32_t PlayMusic3D(engine::Transform* target, const std::string& path, bool isLoop, float delay) override;
-    int32_t PlayMusic3D(const engine::Vector3& position, const std::string& path, bool isLoop, float delay) override;
-    bool PauseMusic(int32_t musicId, bool pause) override;
-    bool PauseAllMusic(bool pause) override;
-    bool StopMusic(int32_t musicId) override;
-    bool StopAllMusic() override;
-
-    int32_t PlaySound(const std::string& path, bool isReduceMusic, bool mutex) override;
-    int32_t PlaySound(const std::string& path, bool isReduceMusic, bool mutex, AudioAction cb);
-    int32_t PlaySound3D(engine::Transform* target, const std::string& path, bool isReduceMusic, bool mutex) override;
-    int32_t PlaySound3D(const engine::Vector3& position, const std::string& path, bool isReduceMusic,
-                        bool mutex) override;
-    bool PauseSound(int32_t soundId, bool pause) override;
-    bool PauseAllSound(bool pause) override;
-    bool StopSound(int32_t soundId) override;
-    bool StopAllSound() override;
-
-    bool PauseAllAudio(bool pause) override;
-    bool StopAllAudio() override;
-    void CleanAudios() override;
-    void LateUpdate(float elapseSeconds, float realElapseSeconds) override;
+    using PooledAudioExtend::PlaySound;
+    int32_t PlaySound(const std::string& path, bool isReduceMusic, bool mutex, AudioAction cb) {
+        return PlaySoundWith(path, isReduceMusic, mutex, std::move(cb));
+    }
 
     // The music player, taken from the pool on first need.
-    EventAudioBehaviour* MusicEvent();
+    EventAudioBehaviour* MusicEvent() { return Music(); }
     // Banks from the bytes of text assets, without their sample data; null is skipped with
     // a warning.
     void LoadBank(engine::TextAsset* asset);
     void UnloadBank(engine::TextAsset* asset);
     void SetParameter(const std::string& name, const std::string& label);
     void SetParameter(const std::string& name, float value);
-    // Stops every listed running sound of exactly this path.
-    void StopCurPlaySound(const std::string& path);
     // A player from the pool, listed as a sound player.
-    EventAudioBehaviour* GetOrCreateFreeEventAudioBehaviour();
-    // Ducks the music while that sound player plays: its finish action restores the music
-    // volume, then runs the action it had.
-    void OnReduceMusic(EventAudioBehaviour* eventAudioBehaviour);
+    EventAudioBehaviour* GetOrCreateFreeEventAudioBehaviour() { return ListedFreePlayer(); }
 
-    // The listed sound players, each once.
-    std::vector<engine::Ref<EventAudioBehaviour>> soundCaches;
-    float reduceMusic = 0.0f;
     engine::Ref<EventAudioBehaviour> musicEvent;
-    float musicVolume = 1.0f;
-    float soundVolume = 1.0f;
-    float lastMusicVolume = 0.0f;
-    bool musicMute = false;
-    float lastSoundVolume = 0.0f;
-    bool soundMute = false;
 
-private:
-    int32_t StartSound(EventAudioBehaviour* player, const std::string& path, bool isReduceMusic, AudioAction cb);
-    // Forgets the music player and the sound list.
-    void Forget();
-    // Free players that have reported their end leave the list.
-    void DropFinished();
-    // A snapshot of the list: finish actions may change it during a walk.
-    std::vector<engine::Ref<EventAudioBehaviour>> Listed() const;
+    static int32_t PlayerId(const EventAudioBehaviour& b) { return b.Uuid; }
+    // An event player stays listed until it is both inactive and stopped.
+    static bool Finished(const EventAudioBehaviour& b) { return !b.isActive && b.IsFree(); }
+    engine::Ref<EventAudioBehaviour>& MusicSlot() { return musicEvent; }
 };
 
 }  // namespace kelm::audio

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "DistanceFieldReference.h"
 #include "support/LogCapture.h"
 #include "world/CalculateDistanceField.h"
 
@@ -41,63 +41,8 @@ Bytes IslandAt500() {
     return grid;
 }
 
-// The relaxation as written down, with nothing sped up: a queue of (x, y), bounds checks
-// on every step, and 64-bit arithmetic for the spreading limit.
-struct Reference {
-    std::vector<float> dis, tile;  // [x * side + y]
-    float Dis(int x, int y) const { return dis[static_cast<size_t>(x) * kSide + y]; }
-    float Tile(int x, int y) const { return tile[static_cast<size_t>(x) * kSide + y]; }
-};
-
-Reference Straightforward(const Bytes& data, int checkWidth) {
-    static const int dir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    static const int maskDir[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-    auto on = [](int x, int y) { return x >= 0 && y >= 0 && x < kSide && y < kSide; };
-    auto type = [&](int x, int y) { return data[static_cast<size_t>(x) + kSide * y]; };
-    Reference r;
-    r.dis.assign(kSide * kSide, 0.0f);
-    r.tile.assign(kSide * kSide, 0.0f);
-    auto dis = [&](int x, int y) -> float& { return r.dis[static_cast<size_t>(x) * kSide + y]; };
-    std::deque<std::pair<int, int>> queue;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int around[4][2] = {{x, y + 1}, {x + 1, y}, {x, y - 1}, {x - 1, y}};
-            for (const auto& n : around)
-                if (!on(n[0], n[1]) || type(n[0], n[1]) != type(x, y)) {
-                    dis(x, y) = 1.0f;
-                    queue.emplace_back(x, y);
-                    break;
-                }
-        }
-    const float limit = static_cast<float>(static_cast<int64_t>(checkWidth) - 1);
-    while (!queue.empty()) {
-        const auto [x, y] = queue.front();
-        queue.pop_front();
-        for (int k = 0; k < 8; ++k) {
-            const int nx = x + dir[k][0], ny = y + dir[k][1];
-            if (!on(nx, ny)) continue;
-            const float candidate = dis(x, y) + (k < 4 ? 1.0f : 1.414f);
-            if (dis(nx, ny) == 0.0f || dis(nx, ny) > candidate) {
-                dis(nx, ny) = candidate;
-                if (candidate <= limit) queue.emplace_back(nx, ny);
-            }
-        }
-    }
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) {
-            if (dis(x, y) < 1.0f) continue;
-            int mask = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                const int nx = x + maskDir[bit][0], ny = y + maskDir[bit][1];
-                if (on(nx, ny) && dis(nx, ny) > 0.0f && type(nx, ny) == type(x, y)) mask |= 1 << bit;
-            }
-            r.tile[static_cast<size_t>(x) * kSide + y] = static_cast<float>(mask);
-        }
-    return r;
-}
-
 // First differing cell, or empty when both grids are bit for bit the same.
-std::string FirstDifference(const CalculateDistanceField& f, const Reference& want) {
+std::string FirstDifference(const CalculateDistanceField& f, const bench::PlainDistanceField& want) {
     const FloatGrid& dis = *f.GetDisField();
     const FloatGrid& tile = *f.GetTileType();
     for (int x = 0; x < kSide; ++x)
@@ -259,7 +204,8 @@ TEST(CalculateDistanceField, MatchesTheStraightforwardRelaxationOnRandomMaps) {
     for (const auto& [name, grid] : maps)
         for (int width : {2, 7, 1000}) {
             CalculateDistanceField f(grid, width);
-            EXPECT_EQ(FirstDifference(f, Straightforward(grid, width)), "") << name << ", checkWidth " << width;
+            EXPECT_EQ(FirstDifference(f, bench::ComputePlainDistanceField(grid, width)), "")
+                << name << ", checkWidth " << width;
         }
 }
 
