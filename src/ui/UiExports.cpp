@@ -8,6 +8,11 @@ namespace kelm::ui {
 using engine::lua::LuaClass;
 using engine::lua::LuaEnv;
 
-void RegisterUiExports(LuaEnv& env) { LuaClass<UiUtils>(env, "UiUtils").Static("QuitGame", &UiUtils::QuitGame); }
+void RegisterUiExports(LuaEnv& env) {
+    LuaClass<UiUtils>(env, "UiUtils")
+        .Static("QuitGame", &UiUtils::QuitGame)
+        .Static("GetSafeAreaY", &UiUtils::GetSafeAreaY)
+        .Static("GetSafeAreaHeight", &UiUtils::GetSafeAreaHeight);
+}
 
 }  // namespace kelm::ui

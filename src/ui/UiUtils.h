@@ -1,11 +1,38 @@
 #pragma once
-// UI helpers for the game's scripts.
+// UI helpers for the game's scripts: the screen's safe area in UI units, the log console,
+// and quitting.
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/device/Screen.h"
+
 namespace kelm::ui {
 
 class UiUtils {
 public:
+    // Most messages the log console keeps.
+    static constexpr int logMaxCount = 100;
+
+    // Top offset of the safe area in UI units: a whole number, never negative. Computed on
+    // the first call from the screen as it is then, and kept for the process.
+    static float GetSafeAreaY();
+    // The usable height in UI units, computed with the offset.
+    static float GetSafeAreaHeight();
+
+    // Safe areas of phones whose platform reports none, by a part of the device model text,
+    // in the order they are tried: the first key the model contains wins. Built from the
+    // screen size when the class state is first used.
+    using DeviceTable = std::vector<std::pair<std::string, engine::ScreenRect>>;
+    static const DeviceTable& mobileMap();
+
     // Ends the run: the client stops after the current frame.
     static void QuitGame();
+
+    // Tests only: forgets the computed safe area and rebuilds the device table from the
+    // current screen, so the next GetSafeAreaY computes again.
+    static void ResetForTests();
 };
 
 }  // namespace kelm::ui
