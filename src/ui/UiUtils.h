@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/device/Screen.h"
+#include "engine/lua/LuaRef.h"
 
 namespace kelm::ui {
 
@@ -26,6 +27,20 @@ public:
     // screen size when the class state is first used.
     using DeviceTable = std::vector<std::pair<std::string, engine::ScreenRect>>;
     static const DeviceTable& mobileMap();
+
+    // UI packages from content bundles (UiUtilsPackages.cpp). AddPackage loads both bundles
+    // with the references recorded under refName and adds the package, with images when the
+    // resource bundle loaded; it raises when the description bundle did not load.
+    static void AddPackage(const std::string& descABName, const std::string& resABName, const std::string& refName);
+    // Unloads and removes the package when it is loaded; with isDisposeAB, also force-unloads
+    // both bundles with their objects and frees the assets nothing uses any more.
+    static void RemovePackage(const std::string& pkgName, const std::string& descName, const std::string& resName,
+                              bool isDisposeAB);
+    // The font registered as oldname becomes the operating-system font newname at size 16.
+    static void ReplaceFont(const std::string& oldname, const std::string& newname);
+    // Items at url are made as baseType (a UI component class name) and handed to
+    // table.Extend, whose first result, a table, becomes the object's Lua peer.
+    static void SetExtension(const std::string& url, const std::string& baseType, const engine::lua::LuaRef& table);
 
     // Ends the run: the client stops after the current frame.
     static void QuitGame();
