@@ -557,6 +557,7 @@ namespace {
 // Assets left behind by a bundle unloaded without its objects are freed once no handle
 // holds them; one still held stays valid.
 TEST_F(BundleTest, UnloadUnusedAssetsFreesDetachedAssetsNoHandleHolds) {
+    AssetBundle::UnloadUnreferencedDetachedAssets();  // what earlier tests left behind
     std::string path = Write("b", "b", {{"text/kept", ToBytes("k")}, {"text/dropped", ToBytes("d")}});
     AssetBundle* bundle = AssetBundle::LoadFromFile(path);
     ASSERT_NE(bundle, nullptr);
