@@ -105,6 +105,12 @@ void Resources::WrongType(AssetKind kind, std::string_view path) {
     Log::WarningF("Resources.Load: {0} ({1}) is not of the requested type", path, AssetKindName(kind));
 }
 
+int Resources::UnloadUnusedAssets() {
+    const int freed = AssetBundle::UnloadUnreferencedDetachedAssets();
+    if (freed > 0) Log::InfoF("Resources.UnloadUnusedAssets: {0} assets freed", freed);
+    return freed;
+}
+
 void Resources::UnloadAll() {
     if (AssetBundle* b = Opened().Get()) b->Unload(true);
     Opened().Reset();

@@ -41,6 +41,10 @@ public:
     // The asset name a path maps to (see above); empty for an empty path.
     static std::string AssetNameFor(AssetKind kind, std::string_view path);
 
+    // Frees assets that nothing refers to any more: those left behind by bundles unloaded
+    // without their objects and held by no handle. Returns how many went.
+    static int UnloadUnusedAssets();
+
     // Unloads the built-in bundle with every asset loaded from it (tests, restart).
     static void UnloadAll();
 

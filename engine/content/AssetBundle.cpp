@@ -309,6 +309,23 @@ void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
     while (!Registry().empty()) Registry().front()->Unload(unloadAllObjects);
 }
 
+int AssetBundle::UnloadUnreferencedDetachedAssets() {
+    auto& detached = DetachedAssets();
+    // A handle (Ref) shares the asset's liveness record, so a record held only by the
+    // asset itself means nothing refers to it.
+    std::vector<std::unique_ptr<Asset>> unused;
+    for (auto it = detached.begin(); it != detached.end();) {
+        if ((*it)->liveness().use_count() == 1) {
+            unused.push_back(std::move(*it));
+            it = detached.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& asset : unused) asset->MarkDestroyed();
+    return static_cast<int>(unused.size());
+}
+
 bool AssetBundle::Contains(AssetKind kind, std::string_view assetName) const {
     if (!impl_->archive) return false;
     return zip_name_locate(impl_->archive, BundleEntryName(kind, assetName).c_str(), 0) >= 0;

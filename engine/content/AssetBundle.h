@@ -113,6 +113,9 @@ public:
 
     static std::vector<AssetBundle*> GetAllLoadedAssetBundles();
     static void UnloadAllAssetBundles(bool unloadAllObjects);
+    // Frees the assets of bundles unloaded without their objects that no handle holds any
+    // more; returns how many went.
+    static int UnloadUnreferencedDetachedAssets();
 
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }

@@ -9,6 +9,7 @@
 #include "engine/lua/LuaLogExports.h"
 #include "engine/math/MathExports.h"
 #include "engine/physics/PhysicsExports.h"
+#include "engine/ui/UiHostExports.h"
 
 namespace kelm::engine::lua {
 
@@ -20,6 +21,7 @@ void RegisterEngineExports(LuaEnv& env) {
     RegisterAssetsExports(env);
     RegisterContentExports(env);
     RegisterPhysicsExports(env);
+    RegisterUiHostExports(env);
 }
 
 }  // namespace kelm::engine::lua

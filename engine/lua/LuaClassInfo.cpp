@@ -113,6 +113,10 @@ void TakeOwnership(lua_State* L, int idx, std::unique_ptr<Object> object) {
     if (Box* box = ToBox(L, idx)) box->owner = std::shared_ptr<Object>(std::move(object));
 }
 
+void ShareOwnership(lua_State* L, int idx, std::shared_ptr<Object> object) {
+    if (Box* box = ToBox(L, idx); box && !box->owner) box->owner = std::move(object);
+}
+
 Box* PushEmptyBox(lua_State* L, const ClassInfo* cls, const std::type_info& type) {
     if (!cls) throw LuaException("cannot pass a " + CppName(type) + " to Lua: its class is not exported");
     CheckStack(L, 2);

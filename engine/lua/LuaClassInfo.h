@@ -80,6 +80,9 @@ void PushObject(lua_State* L, Object* object);
 // Gives the userdata at idx (pushed by PushObject) the object to own from now on: it is
 // destroyed with the last Lua value that holds it. Makes no Lua allocation.
 void TakeOwnership(lua_State* L, int idx, std::unique_ptr<Object> object);
+// Makes the userdata at idx (pushed by PushObject) a shared owner of the object, unless it
+// owns it already: the object then lives while Lua or any other owner holds it.
+void ShareOwnership(lua_State* L, int idx, std::shared_ptr<Object> object);
 // Pushes the userdata of a plain-class instance with nothing in it yet; throws when the
 // class is not exported. The caller fills in ptr, owner, then cls: made after Lua has
 // allocated, the owner is never alive in a frame a Lua error could jump over.

@@ -11,6 +11,7 @@
 // header pulls in at its end (with LuaRefCalls.h, where they are defined).
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/lua/LuaEnv.h"
 
@@ -68,6 +69,8 @@ public:
     // Call for callers whose rule is to skip: an error is logged, the call returns false.
     template <class... Args>
     bool TryCall(Args&&... args) const noexcept;
+    // Calls the value with the values of `args` as its arguments, in order; every result.
+    LuaResults CallWithList(const std::vector<LuaValue>& args) const;
 
     // t[key] and t[key] = value, metamethods included.
     template <class T = LuaValue, class K>

@@ -190,6 +190,25 @@ R LuaRef::Call(Args&&... args) const {
     return detail::TakeResults<R>(L, handler + 1);
 }
 
+inline LuaResults LuaRef::CallWithList(const std::vector<LuaValue>& args) const {
+    const int n = static_cast<int>(args.size());
+    int top = 0;
+    lua_State* L = detail::StateFor(slot_.get(), 2, "call", top);
+    detail::StackGuard guard(L, top);
+    const int handler = guard.top + 1;
+    detail::PushHandler(L);
+    detail::Protected(
+        L,
+        [&](lua_State* S) {
+            CheckStack(S, n + 1);
+            lua_rawgeti(S, LUA_REGISTRYINDEX, slot_->ref);
+            for (const LuaValue& v : args) detail::Stack<LuaValue>::Push(S, v);
+        },
+        n + 1);
+    detail::PCall(L, handler, n, LUA_MULTRET);
+    return detail::CollectResults(L, handler + 1);
+}
+
 template <class... Args>
 bool LuaRef::TryCall(Args&&... args) const noexcept {
     try {

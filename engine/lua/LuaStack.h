@@ -4,7 +4,8 @@
 //
 // Host objects (Object subclasses) cross as userdata holding a Ref: a destroyed
 // one reads as null to IsNull, raises "attempt to use a destroyed <Class>" when used,
-// and is pushed as nil by every function. Other classes cross as userdata owning a
+// and is pushed as nil by every function. A std::shared_ptr result also makes Lua one of
+// the object's owners. Other classes cross as userdata owning a
 // std::shared_ptr<T> (values and shared_ptr results), or borrowing (T& and T*
 // results: the C++ side keeps the object alive).
 //
@@ -223,7 +224,9 @@ struct Stack {
                 return;
             }
             if constexpr (kIsHostObject<T>) {
+                // Shared host objects (UI objects) stay alive while Lua holds them.
                 PushObject(L, const_cast<T*>(v.get()));
+                if (v->IsAlive()) ShareOwnership(L, -1, std::const_pointer_cast<T>(v));
             } else {
                 const ClassInfo* cls = ClassOf<T>(L);
                 Box* box = PushEmptyBox(L, cls, typeid(T));

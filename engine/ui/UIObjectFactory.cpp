@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "engine/ui/GTextField.h"
+#include "engine/ui/Window.h"
 
 namespace kelm::engine::ui {
 namespace {
@@ -33,7 +35,7 @@ void UIObjectFactory::SetPackageItemExtension(const std::string& url, ComponentC
 
 bool UIObjectFactory::HasPackageItemExtension(const std::string& url) { return registry().items.contains(url); }
 
-std::unique_ptr<GComponent> UIObjectFactory::NewObject(const std::string& url) {
+std::shared_ptr<GComponent> UIObjectFactory::NewObject(const std::string& url) {
     auto it = registry().items.find(url);
     if (it == registry().items.end()) return nullptr;
     return it->second();
@@ -41,12 +43,26 @@ std::unique_ptr<GComponent> UIObjectFactory::NewObject(const std::string& url) {
 
 void UIObjectFactory::SetLoaderExtension(LoaderCreator creator) { registry().loader = std::move(creator); }
 
-std::unique_ptr<GLoader> UIObjectFactory::NewLoader() {
+std::shared_ptr<GLoader> UIObjectFactory::NewLoader() {
     if (registry().loader) {
         if (auto made = registry().loader()) return made;
         Log::Warning("UIObjectFactory: loader extension gave no loader; using a plain one");
     }
-    return std::make_unique<GLoader>();
+    return std::make_shared<GLoader>();
+}
+
+std::shared_ptr<GObject> UIObjectFactory::NewObjectByType(std::string_view typeName) {
+    if (typeName == "GComponent") return std::make_shared<GComponent>();
+    if (typeName == "GLoader") return NewLoader();
+    if (typeName == "GTextField") return std::make_shared<GTextField>();
+    if (typeName == "GRichTextField") return std::make_shared<GRichTextField>();
+    if (typeName == "GTextInput") return std::make_shared<GTextInput>();
+    if (typeName == "Window") return std::make_shared<Window>();
+    return nullptr;
+}
+
+bool UIObjectFactory::IsComponentType(std::string_view typeName) {
+    return typeName == "GComponent" || typeName == "Window";
 }
 
 void UIObjectFactory::Clear() {

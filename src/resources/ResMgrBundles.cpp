@@ -98,8 +98,11 @@ AssetBundle* LoadSync(const std::string& bundleName, const std::string& refBy, b
                       std::vector<std::string>& chain) {
     try {
         RecordUser(bundleName, refBy, refByBundle);
-        if (auto it = ResMgr::LoadedBundles.find(bundleName); it != ResMgr::LoadedBundles.end())
-            return it->second.Get();
+        if (auto it = ResMgr::LoadedBundles.find(bundleName); it != ResMgr::LoadedBundles.end()) {
+            if (AssetBundle* open = it->second.Get()) return open;
+            // Unloaded by its other owner (a UI package removed with its bundles): open it again.
+            ResMgr::LoadedBundles.erase(it);
+        }
         // An asynchronous open of the name still in flight is finished now rather than
         // racing a second open of the same file.
         auto request = SharedRequest(bundleName);

@@ -11,6 +11,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/events/EventBank.h"
+#include "engine/ui/UIPackage.h"
 #include "kelm-pack/PackStages.h"
 #include "scenes/DeletedTransformData.h"
 
@@ -96,6 +97,14 @@ std::optional<Bytes> WholeImageSprite(const std::string& name, const Bytes& imag
     return Bytes(text.begin(), text.end());
 }
 
+// A UI package description: "<package>_desc.json" under UI/, packed as the text asset
+// "<package>_desc" with its image references resolved.
+bool IsUiDescription(const AssetLocation& loc) {
+    const std::string p = Lower(loc.path);
+    return loc.kind == AssetKind::Text && p.starts_with("ui/") && p.ends_with(".json") &&
+           loc.name.ends_with(engine::ui::kDescMarker);
+}
+
 }  // namespace
 
 std::map<std::string, std::vector<std::string>> Packer::Closure(
@@ -143,7 +152,8 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
         // Event banks are text assets in a JSON format of ours: their clip references resolve
         // like any other, and a bank the runtime would refuse is refused here.
         const bool bank = loc.kind == AssetKind::Text && engine::EventBank::LooksLikeBank(*bytes);
-        if (IsJsonKind(loc.kind) || bank) {
+        const bool uiDesc = IsUiDescription(loc);
+        if (IsJsonKind(loc.kind) || bank || uiDesc) {
             nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
             if (doc.is_discarded()) {
                 *error = "invalid JSON in " + loc.path;
@@ -167,6 +177,10 @@ bool Resolve(const Collected& collected, Resolved& out, std::string* error) {
                 if (r != loc.bundle && std::find(deps.begin(), deps.end(), r) == deps.end()) deps.push_back(r);
             std::string text = doc.dump(1);
             bytes = Bytes(text.begin(), text.end());
+            if (uiDesc && !engine::ui::UIPackage::ParseDescription(text, &err)) {
+                *error = loc.path + ": " + err;
+                return false;
+            }
             if (bank && !engine::EventBank::Parse(*bytes, &err)) {
                 *error = loc.path + ": " + err;
                 return false;

@@ -551,3 +551,27 @@ TEST_F(BundleTest, AsyncWithoutAWorldOpensAtOnce) {
     EXPECT_TRUE(request->isDone());
     EXPECT_NE(request->assetBundle(), nullptr);
 }
+
+namespace {
+
+// Assets left behind by a bundle unloaded without its objects are freed once no handle
+// holds them; one still held stays valid.
+TEST_F(BundleTest, UnloadUnusedAssetsFreesDetachedAssetsNoHandleHolds) {
+    AssetBundle::UnloadUnreferencedDetachedAssets();  // what earlier tests left behind
+    std::string path = Write("b", "b", {{"text/kept", ToBytes("k")}, {"text/dropped", ToBytes("d")}});
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    Ref<TextAsset> kept(bundle->LoadAsset<TextAsset>(AssetKind::Text, "kept"));
+    Ref<TextAsset> dropped(bundle->LoadAsset<TextAsset>(AssetKind::Text, "dropped"));
+    ASSERT_TRUE(kept && dropped);
+    dropped.Reset();
+    bundle->Unload(false);
+    EXPECT_EQ(AssetBundle::UnloadUnreferencedDetachedAssets(), 1);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(kept->text(), "k");
+    kept.Reset();
+    EXPECT_EQ(AssetBundle::UnloadUnreferencedDetachedAssets(), 1);
+    EXPECT_EQ(AssetBundle::UnloadUnreferencedDetachedAssets(), 0);
+}
+
+}  // namespace
