@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/render/RenderPipelineAsset.h"
 #include "engine/render/RenderingData.h"
 #include "engine/render/ScriptableRenderContext.h"
+#include "engine/render/ScriptableRenderPass.h"
 #include "engine/render/ScriptableRenderer.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
