@@ -70,6 +70,13 @@ Shader* Shader::Register(const std::string& name) {
     return slot.get();
 }
 
+std::string Shader::FindPassTagValue(int passIndex, const std::string& tagName) const {
+    if (passIndex < 0 || passIndex >= passCount()) return {};
+    const auto& tags = passes_[static_cast<size_t>(passIndex)].tags;
+    auto it = tags.find(tagName);
+    return it == tags.end() ? std::string{} : it->second;
+}
+
 void Shader::UnregisterAll() { G().shaders.clear(); }
 
 void Shader::WarmupAll() { ++G().warmups; }

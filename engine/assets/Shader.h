@@ -1,6 +1,7 @@
 #pragma once
 // Shaders by name, and the global shader properties and keywords. There is no shader code
 // here: a shader is a name that materials and render code agree on.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,21 @@ class Texture;
 
 class Shader : public Object {
 public:
+    // One pass of a shader and its tags; renderer lists pick passes by their "LightMode" tag.
+    struct Pass {
+        std::string name;
+        std::map<std::string, std::string> tags;
+    };
+    static constexpr const char* kLightModeTag = "LightMode";
+
     const std::string& name() const { return name_; }
+
+    const std::vector<Pass>& passes() const { return passes_; }
+    int passCount() const { return static_cast<int>(passes_.size()); }
+    // Appends a pass (the client and tests describe the passes content shaders have).
+    void AddPass(Pass pass) { passes_.push_back(std::move(pass)); }
+    // The value of a pass's tag; empty for a missing tag or pass.
+    std::string FindPassTagValue(int passIndex, const std::string& tagName) const;
 
     // The shader registered under that name, or null.
     static Shader* Find(const std::string& name);
@@ -79,6 +94,7 @@ public:
 private:
     explicit Shader(std::string name) : name_(std::move(name)) {}
     std::string name_;
+    std::vector<Pass> passes_;
 };
 
 }  // namespace kelm::engine

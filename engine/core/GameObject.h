@@ -148,6 +148,9 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 // First component of type T on an active object of any loaded scene.
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false);
+// Every component of type T on the active objects of the loaded scenes, in hierarchy order.
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 template <typename T>
 T* GameObject::GetComponentInParent() const {
@@ -163,6 +166,16 @@ T* FindObjectOfType(bool includeInactive) {
     for (GameObject* root : LoadedRoots())
         if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
     return nullptr;
+}
+
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* root : LoadedRoots()) {
+        auto found = root->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
 }
 
 }  // namespace kelm::engine

@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kMaxServicePolls = 4;
 std::atomic<void (*)()> servicePolls[kMaxServicePolls];
 std::atomic<void (*)(World&)> audioRender{nullptr};
+std::atomic<void (*)(World&)> pipelineRender{nullptr};
 }  // namespace
 
 void World::AddServicePoll(void (*poll)()) {
@@ -29,6 +30,7 @@ void World::AddServicePoll(void (*poll)()) {
 }
 
 void World::SetAudioRender(void (*render)(World&)) { audioRender.store(render); }
+void World::SetPipelineRender(void (*render)(World&)) { pipelineRender.store(render); }
 
 namespace {
 World* g_current = nullptr;
@@ -166,6 +168,13 @@ void World::Frame() {
             renderHook_();
         } catch (const std::exception& e) {
             Log::ErrorF("render failed: {0}", e.what());
+        }
+    }
+    if (auto render = pipelineRender.load()) {
+        try {
+            render(*this);
+        } catch (const std::exception& e) {
+            Log::ErrorF("pipeline render failed: {0}", e.what());
         }
     }
     if (auto render = audioRender.load()) {

@@ -65,6 +65,9 @@ public:
     // Called by every world in its render phase, after the render hook: the audio mixer
     // renders the frame's sound there.
     static void SetAudioRender(void (*render)(World& world));
+    // Called by every world in its render phase, after the render hook and before audio: the
+    // render pipeline draws each camera there.
+    static void SetPipelineRender(void (*render)(World& world));
 
     // Called by the rendering phase (the render model hooks in here).
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }

@@ -12,6 +12,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/RenderPipelineAsset.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Spline.h"
 #include "engine/render/SplineController.h"
@@ -21,6 +23,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/VideoPlayer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
@@ -53,6 +56,9 @@ void RegisterEngineComponents() {
     SplineController::StaticType();
     VideoPlayer::StaticType();
     Light::StaticType();
+    ParticleSystemRenderer::StaticType();
+    ui::Graphic::StaticType();
+    RenderPipelineAsset::Register();
 }
 
 }  // namespace kelm::engine

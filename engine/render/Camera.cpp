@@ -73,7 +73,9 @@ void Camera::set_rect(const Rect& r) {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const RenderTexture* target = targetTexture();
+    const float w = static_cast<float>(target ? target->width() : Screen::width());
+    const float h = static_cast<float>(target ? target->height() : Screen::height());
     return {rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h};
 }
 
@@ -218,6 +220,11 @@ bool Camera::SetSerializedField(std::string_view name, const SerializedValue& va
         {"clearFlags", EnumSetter(&Camera::set_clearFlags, {"Skybox", "SolidColor", "Depth", "Nothing"})},
         {"backgroundColor", Setter(&Camera::set_backgroundColor)},
         {"renderType", EnumSetter(&Camera::set_renderType, {"Base", "Overlay"})},
+        {"cullingMask", Setter(&Camera::set_cullingMask)},
+        {"targetTexture",
+         [](Camera& c, const SerializedValue& v) {
+             if (auto t = v.AsAsset<RenderTexture>()) c.set_targetTexture(*t);
+         }},
     };
     return kFields.Apply(*this, name, value) || Behaviour::SetSerializedField(name, value);
 }

@@ -7,6 +7,7 @@
 // z is the distance along the camera's forward.
 #include <vector>
 
+#include "engine/assets/RenderTexture.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/object/Ref.h"
@@ -16,6 +17,8 @@ namespace kelm::engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 enum class CameraRenderType { Base, Overlay };
+// What a camera is for; render features choose the kinds they draw for.
+enum class CameraType { Game = 1, SceneView = 2, Preview = 4, Reflection = 8, VR = 256 };
 
 class Camera : public Behaviour {
     KELM_COMPONENT(Camera, Behaviour)
@@ -40,7 +43,7 @@ public:
     // Normalised viewport rect; clipped to [0, 1].
     Rect rect() const { return rect_; }
     void set_rect(const Rect& r);
-    // Viewport rect in pixels.
+    // Viewport rect in pixels, of the target texture when there is one, else of the screen.
     Rect pixelRect() const;
     float depth() const { return depth_; }
     void set_depth(float d) { depth_ = d; }
@@ -50,6 +53,14 @@ public:
     void set_backgroundColor(const Color& c) { backgroundColor_ = c; }
     CameraRenderType renderType() const { return renderType_; }
     void set_renderType(CameraRenderType t) { renderType_ = t; }
+    CameraType cameraType() const { return cameraType_; }
+    void set_cameraType(CameraType t) { cameraType_ = t; }
+    // Bit per layer of the objects it draws; all layers by default.
+    int cullingMask() const { return cullingMask_; }
+    void set_cullingMask(int mask) { cullingMask_ = mask; }
+    // Where it draws: a render texture, or the screen when null (also once the texture is destroyed).
+    RenderTexture* targetTexture() const { return targetTexture_.Get(); }
+    void set_targetTexture(RenderTexture* texture) { targetTexture_ = Ref<RenderTexture>(texture); }
 
     // Overlay cameras drawn over this one. Refused (warning, false) for null, itself, a
     // camera that is not an Overlay, when this camera is not Base, or a duplicate.
@@ -97,6 +108,9 @@ private:
     CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 0.0f};
     CameraRenderType renderType_ = CameraRenderType::Base;
+    CameraType cameraType_ = CameraType::Game;
+    int cullingMask_ = -1;
+    Ref<RenderTexture> targetTexture_;
     std::vector<Ref<Camera>> overlays_;
 };
 

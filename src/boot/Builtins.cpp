@@ -26,6 +26,10 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "platform/TovarekSDKListener.h"
+#include "render/CameraRenderCapture.h"
+#include "render/CharacterOutlineRenderFeature.h"
+#include "render/CollectAllShader.h"
+#include "render/DepthTextureManagerForRender.h"
 #include "render/LightMapLight.h"
 #include "render/LightMapMgrInit.h"
 #include "render/LightMapRecord.h"
@@ -33,6 +37,8 @@
 #include "render/LightMapRoot.h"
 #include "render/LightMapTerrain.h"
 #include "render/LightmapsToolEditor.h"
+#include "render/ParticleSpeedController.h"
+#include "render/TrailRendererController.h"
 #include "resources/ObjectTemplateLoader.h"
 #include "scenes/DeletedTransformData.h"
 #include "scenes/SceneItemLoader.h"
@@ -133,6 +139,12 @@ void Builtins::Register() {
     render::LightMapTerrain::StaticType();
     render::LightMapLight::StaticType();
     render::LightmapsToolEditor::StaticType();
+    render::CharacterOutlineRenderFeature::Register();
+    render::DepthTextureManagerForRender::StaticType();
+    render::TrailRendererController::StaticType();
+    render::ParticleSpeedController::StaticType();
+    render::CameraRenderCapture::StaticType();
+    render::CollectAllShader::StaticType();
 }
 
 }  // namespace kelm::boot
