@@ -38,6 +38,7 @@
 #include "scenes/SceneItemLoader.h"
 #include "scenes/SceneMainLoader.h"
 #include "scenes/TemplateLightmapsData.h"
+#include "ui/UIAniCurveModel.h"
 #include "world/AnimationC.h"
 #include "world/AreaMap.h"
 #include "world/AreaTest.h"
@@ -118,6 +119,7 @@ void Builtins::Register() {
     world::SkeletonAnimListener::StaticType();
     world::PositionAnimAsset::Register();
     world::UiAnimAsset::Register();
+    ui::UIAniCurveModel::Register();
     world::PositionAnimController::StaticType();
     world::TimelineSpeedChanger::StaticType();
     world::SpritesAnimationControl::StaticType();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/LuaContentTest.h"
 #include "hotupdate/HotUpdateMgr.h"
+#include "support/LuaContentTest.h"
 #include "support/TempDir.h"
 
 using namespace kelm;
@@ -259,6 +259,15 @@ std::vector<Surface> Surfaces() {
                              "PostJson", "StopConnectHttp"}),
               Of(K::Prop, {"timeout"})})},
         {"ConnEvent", "", "", {Const("Connected", "0"), Const("Disconnected", "1")}},
+        {"UiUtils", "", "",
+         Cat({Of(K::Static, {"GetSafeAreaY", "GetSafeAreaHeight", "StartLogConsole", "GetConsole"}),
+              Of(K::StaticProp, {"linkList", "logMaxCount"})})},
+        {"ChatViewAdaptMobileKeyBoard", "", "",
+         Cat({Of(K::Static, {"GetKeyBoardHeight", "AndroidGetKeyboardHeight", "IOSGetKeyboardHeight"}),
+              Of(K::StaticProp, {"RESOULUTION_HEIGHT"})})},
+        {"UIAniCurveModel", "UiExtend", "return UIAniCurveModel.Instance",
+         Cat({Of(K::StaticProp, {"Instance", "path"}), Of(K::Method, {"GetCurve", "SaveObject", "DeleteCurveFile"}),
+              Of(K::Prop, {"curveList", "curveIndex", "_curveIndex"})})},
     };
 }
 
