@@ -28,9 +28,10 @@ struct State {
     std::atomic<size_t> count{0};  // lets a message skip the lock while nobody listens
 };
 
+// Never destroyed: messages written while the process exits still find it.
 State& S() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 std::thread::id MainThread() {

@@ -133,7 +133,8 @@ float UiUtils::GetSafeAreaHeight() {
 
 const UiUtils::DeviceTable& UiUtils::mobileMap() { return S().mobileMap; }
 
-std::list<std::string> UiUtils::linkList;
+// Never destroyed: a console listener may still be told of messages while the process exits.
+std::list<std::string>& UiUtils::linkList = *new std::list<std::string>;
 
 void UiUtils::StartLogConsole() {
     S().consoleListeners.push_back(engine::LogListeners::Add([](engine::LogLevel, std::string_view text) {

@@ -29,7 +29,7 @@ public:
 
     // The log console: recent log messages, newest first, at most logMaxCount. Scripts may
     // read or replace it.
-    static std::list<std::string> linkList;
+    static std::list<std::string>& linkList;
     // Subscribes the console to the log; each call subscribes once more, so two calls enter
     // every message twice. Messages of other threads arrive on the main thread.
     static void StartLogConsole();
