@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/device/Input.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogListeners.h"
 
 namespace kelm::engine {
 
@@ -119,6 +120,7 @@ void World::Frame() {
     phase_ = FramePhase::Input;
     time_.BeginFrame();
     Input::BeginFrame();
+    LogListeners::DeliverQueued();
 
     phase_ = FramePhase::FixedUpdate;
     int steps = time_.FixedStepsDue();

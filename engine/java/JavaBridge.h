@@ -85,5 +85,7 @@ constexpr const char* kAndroidHelperClass = "com.kelm.framework.AndroidHelper";
 // The engine's Java player class and its static field holding the current activity.
 constexpr const char* kPlayerClass = "com.kelm.framework.KelmPlayer";
 constexpr const char* kCurrentActivityField = "currentActivity";
+// The activity's field holding the player object, whose view the game draws in.
+constexpr const char* kActivityPlayerField = "mKelmPlayer";
 
 }  // namespace kelm::engine

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/log/LogListeners.h"
+
 namespace kelm::engine {
 
 namespace {
@@ -32,12 +34,16 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    Sink& sink = CurrentSink();
-    if (sink)
-        sink(level, text);
-    else
-        DefaultSink(level, text);
+    {
+        std::lock_guard<std::mutex> lock(SinkMutex());
+        Sink& sink = CurrentSink();
+        if (sink)
+            sink(level, text);
+        else
+            DefaultSink(level, text);
+    }
+    // Outside the sink's lock: a listener may write to the log itself.
+    LogListeners::Notify(level, text);
 }
 
 Log::Sink Log::SetSink(Sink sink) {

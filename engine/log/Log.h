@@ -1,5 +1,6 @@
 #pragma once
-// Engine log: three levels into one replaceable sink, safe from any thread.
+// Engine log: three levels into one replaceable sink, safe from any thread; listeners
+// (engine/log/LogListeners.h) are told of every message on the main thread.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -44,6 +44,7 @@
 #include "scenes/SceneItemLoader.h"
 #include "scenes/SceneMainLoader.h"
 #include "scenes/TemplateLightmapsData.h"
+#include "ui/UIAniCurveModel.h"
 #include "world/AnimationC.h"
 #include "world/AreaMap.h"
 #include "world/AreaTest.h"
@@ -124,6 +125,7 @@ void Builtins::Register() {
     world::SkeletonAnimListener::StaticType();
     world::PositionAnimAsset::Register();
     world::UiAnimAsset::Register();
+    ui::UIAniCurveModel::Register();
     world::PositionAnimController::StaticType();
     world::TimelineSpeedChanger::StaticType();
     world::SpritesAnimationControl::StaticType();

@@ -7,6 +7,7 @@
 #include "engine/device/Application.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogListeners.h"
 #include "engine/ui/GRoot.h"
 
 namespace kelm::ui {
@@ -35,6 +36,7 @@ struct State {
     float safeAreaY = -1;
     float safeAreaHeight = 0;
     UiUtils::DeviceTable mobileMap = BuildDeviceTable();
+    std::vector<int> consoleListeners;
 };
 
 State& S() {
@@ -131,6 +133,18 @@ float UiUtils::GetSafeAreaHeight() {
 
 const UiUtils::DeviceTable& UiUtils::mobileMap() { return S().mobileMap; }
 
+// Never destroyed: a console listener may still be told of messages while the process exits.
+std::list<std::string>& UiUtils::linkList = *new std::list<std::string>;
+
+void UiUtils::StartLogConsole() {
+    S().consoleListeners.push_back(engine::LogListeners::Add([](engine::LogLevel, std::string_view text) {
+        linkList.emplace_front(text);
+        while (linkList.size() > static_cast<size_t>(logMaxCount)) linkList.pop_back();
+    }));
+}
+
+std::list<std::string>& UiUtils::GetConsole() { return linkList; }
+
 void UiUtils::QuitGame() {
     engine::Log::Info("UiUtils.QuitGame");
     engine::Application::Quit();
@@ -141,6 +155,9 @@ void UiUtils::ResetForTests() {
     s.safeAreaY = -1;
     s.safeAreaHeight = 0;
     s.mobileMap = BuildDeviceTable();
+    for (int id : s.consoleListeners) engine::LogListeners::Remove(id);
+    s.consoleListeners.clear();
+    linkList.clear();
 }
 
 }  // namespace kelm::ui

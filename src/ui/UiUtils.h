@@ -41,12 +41,20 @@ public:
     // Items at url are made as baseType (a UI component class name) and handed to
     // table.Extend, whose first result, a table, becomes the object's Lua peer.
     static void SetExtension(const std::string& url, const std::string& baseType, const engine::lua::LuaRef& table);
+    // The log console: recent log messages, newest first, at most logMaxCount. Scripts may
+    // read or replace it.
+    static std::list<std::string>& linkList;
+    // Subscribes the console to the log; each call subscribes once more, so two calls enter
+    // every message twice. Messages of other threads arrive on the main thread.
+    static void StartLogConsole();
+    static std::list<std::string>& GetConsole();
 
     // Ends the run: the client stops after the current frame.
     static void QuitGame();
 
     // Tests only: forgets the computed safe area and rebuilds the device table from the
-    // current screen, so the next GetSafeAreaY computes again.
+    // current screen, so the next GetSafeAreaY computes again; unsubscribes and empties the
+    // console.
     static void ResetForTests();
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/LuaContentTest.h"
 #include "hotupdate/HotUpdateMgr.h"
+#include "support/LuaContentTest.h"
 #include "support/TempDir.h"
 
 using namespace kelm;
@@ -101,7 +101,9 @@ std::vector<Surface> Surfaces() {
               // Set only when a game host component is created; none is in a test.
               Of(K::StaticNullable, {"Instance"})})},
         // The screen-adaptation and UI members arrive with the UI windows.
-        {"UiUtils", "", "", Cat({Of(K::Static, {"QuitGame"})})},
+        {"UiUtils", "", "",
+         Cat({Of(K::Static, {"QuitGame", "GetSafeAreaY", "GetSafeAreaHeight", "StartLogConsole", "GetConsole"}),
+              Of(K::StaticProp, {"linkList", "logMaxCount"})})},
         {"Util", "CoreKit", "",
          Cat({// files, compression, hashing
               Of(K::Static, {"Zip", "UnzipBytes", "Unzip", "CopyTo", "md5str", "md5bytes", "md5file", "ToBase64String",
@@ -259,6 +261,12 @@ std::vector<Surface> Surfaces() {
                              "PostJson", "StopConnectHttp"}),
               Of(K::Prop, {"timeout"})})},
         {"ConnEvent", "", "", {Const("Connected", "0"), Const("Disconnected", "1")}},
+        {"ChatViewAdaptMobileKeyBoard", "", "",
+         Cat({Of(K::Static, {"GetKeyBoardHeight", "AndroidGetKeyboardHeight", "IOSGetKeyboardHeight"}),
+              Of(K::StaticProp, {"RESOULUTION_HEIGHT"})})},
+        {"UIAniCurveModel", "UiExtend", "return UIAniCurveModel.Instance",
+         Cat({Of(K::StaticProp, {"Instance", "path"}), Of(K::Method, {"GetCurve", "SaveObject", "DeleteCurveFile"}),
+              Of(K::Prop, {"curveList", "curveIndex", "_curveIndex"})})},
     };
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/log/Log.h"
 #include "engine/ui/UIContentScaler.h"
 #include "support/LogCapture.h"
 #include "ui/UiUtils.h"
@@ -133,6 +136,31 @@ TEST_F(UiUtilsTest, DeviceTableUsesTheScreenSizeAtFirstUse) {
     EXPECT_EQ(table[0].first, "MI 8");
     EXPECT_EQ(table[1].first, "MI 8 SE");
     EXPECT_EQ(table[5].second, (ScreenRect{0, 52, 1080, 2246 - 52}));
+}
+
+TEST_F(UiUtilsTest, ConsoleKeepsTheNewestMessagesFirst) {
+    UiUtils::StartLogConsole();
+    for (int i = 0; i < 150; ++i) kelm::engine::Log::Info("message " + std::to_string(i));
+    const std::list<std::string>& console = UiUtils::GetConsole();
+    ASSERT_EQ(console.size(), static_cast<size_t>(UiUtils::logMaxCount));
+    EXPECT_EQ(console.front(), "message 149");
+    EXPECT_EQ(console.back(), "message 50");
+
+    // A second subscription enters every message twice.
+    UiUtils::StartLogConsole();
+    kelm::engine::Log::Warning("twice");
+    auto it = console.begin();
+    EXPECT_EQ(*it++, "twice");
+    EXPECT_EQ(*it++, "twice");
+    EXPECT_EQ(*it, "message 149");
+}
+
+TEST_F(UiUtilsTest, ConsoleTakesOtherThreadsMessagesOnTheMainThread) {
+    UiUtils::StartLogConsole();
+    std::thread([] { kelm::engine::Log::Error("from the socket thread"); }).join();
+    EXPECT_TRUE(UiUtils::GetConsole().empty());
+    kelm::engine::Log::Info("on the main thread");
+    EXPECT_EQ(UiUtils::GetConsole(), (std::list<std::string>{"on the main thread", "from the socket thread"}));
 }
 
 }  // namespace

@@ -4,6 +4,12 @@ package com.kelm.framework;
 public class KelmPlayer {
     public static Object currentActivity;
 
+    private final com.kelm.test.StandInView view = new com.kelm.test.StandInView();
+
+    public Object getView() {
+        return view;
+    }
+
     public String viewName() {
         return "player view";
     }
