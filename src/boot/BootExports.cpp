@@ -14,6 +14,7 @@
 #include "lua/LuaExports.h"
 #include "net/NetExports.h"
 #include "platform/PlatformExports.h"
+#include "render/RenderExports.h"
 #include "resources/ResourcesExports.h"
 #include "scenes/ScenesExports.h"
 #include "ui/UiExports.h"
@@ -67,6 +68,7 @@ void RegisterAllExports(LuaEnv& env) {
     world::RegisterWorldExports(env);
     effects::RegisterEffectsExports(env);
     scenes::RegisterScenesExports(env);
+    render::RegisterRenderExports(env);
     audio::RegisterAudioExports(env);
     platform::RegisterPlatformExports(env);
     RegisterBootExports(env);

@@ -26,6 +26,11 @@
 #include "platform/CaptureScreen.h"
 #include "platform/SdkMgr.h"
 #include "platform/TovarekSDKListener.h"
+#include "render/FogController.h"
+#include "render/FogSettingAsset.h"
+#include "render/FogSettingController.h"
+#include "render/GrassCtrlSprite.h"
+#include "render/GrassManager.h"
 #include "render/LightMapLight.h"
 #include "render/LightMapMgrInit.h"
 #include "render/LightMapRecord.h"
@@ -133,6 +138,11 @@ void Builtins::Register() {
     render::LightMapTerrain::StaticType();
     render::LightMapLight::StaticType();
     render::LightmapsToolEditor::StaticType();
+    render::FogSettingAsset::Register();
+    render::FogSettingController::StaticType();
+    render::FogController::StaticType();
+    render::GrassManager::StaticType();
+    render::GrassCtrlSprite::StaticType();
 }
 
 }  // namespace kelm::boot
