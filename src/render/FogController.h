@@ -78,6 +78,8 @@ public:
     bool SetSerializedField(std::string_view name, const engine::SerializedValue& value) override;
 
 private:
+    // A clone gets the curve; the mask, marks and material copy are each controller's own.
+    void CopyFrom(const FogController& source, const engine::CloneMap&) { disappearCurve = source.disappearCurve; }
     bool Ready(const char* what, bool needMask) const;
     void TakeOriginMaterial();
     void Mark(const std::vector<int32_t>& cells, bool fogged, const char* what);
