@@ -67,9 +67,48 @@ const uint8_t* TexelStorage::Texel(int x, int y, int level) const {
     return Level(level) + i * static_cast<size_t>(format_->bytes());
 }
 
+// Formats of 8-bit channels average byte by byte, without decoding: the same values as the
+// channel-wise path, fast enough for masks rebuilt every frame.
+void TexelStorage::BoxFilter8(int level) {
+    const size_t bpp = static_cast<size_t>(format_->bytes());
+    const int sw = LevelWidth(level - 1), sh = LevelHeight(level - 1);
+    const int dw = LevelWidth(level), dh = LevelHeight(level);
+    const size_t pairs = static_cast<size_t>(std::min(dw, sw / 2));
+    const uint8_t* src = Level(level - 1);
+    uint8_t* dst = Level(level);
+    const size_t srcStride = static_cast<size_t>(sw) * bpp, dstStride = static_cast<size_t>(dw) * bpp;
+    for (int y = 0; y < dh; ++y) {
+        const uint8_t* a = src + static_cast<size_t>(std::min(2 * y, sh - 1)) * srcStride;
+        const uint8_t* b = src + static_cast<size_t>(std::min(2 * y + 1, sh - 1)) * srcStride;
+        uint8_t* out = dst + static_cast<size_t>(y) * dstStride;
+        if (bpp == 1) {
+            for (size_t x = 0; x < pairs; ++x)
+                out[x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
+        } else {
+            for (size_t x = 0; x < pairs; ++x)
+                for (size_t c = 0; c < bpp; ++c) {
+                    const size_t i0 = 2 * x * bpp + c, i1 = i0 + bpp;
+                    out[x * bpp + c] = static_cast<uint8_t>((a[i0] + a[i1] + b[i0] + b[i1] + 2) >> 2);
+                }
+        }
+        // A side of 1 (or an odd last column) repeats its only column.
+        for (size_t x = pairs; x < static_cast<size_t>(dw); ++x) {
+            const size_t x0 = std::min(2 * x, static_cast<size_t>(sw) - 1),
+                         x1 = std::min(2 * x + 1, static_cast<size_t>(sw) - 1);
+            for (size_t c = 0; c < bpp; ++c)
+                out[x * bpp + c] = static_cast<uint8_t>(
+                    (a[x0 * bpp + c] + a[x1 * bpp + c] + b[x0 * bpp + c] + b[x1 * bpp + c] + 2) >> 2);
+        }
+    }
+}
+
 void TexelStorage::BoxFilter(int level) {
     if (level < 1 || level >= levels()) return;
     const TexelFormat& f = *format_;
+    if (f.AllUnorm8()) {
+        BoxFilter8(level);
+        return;
+    }
     const int sw = LevelWidth(level - 1), sh = LevelHeight(level - 1);
     const int dw = LevelWidth(level), dh = LevelHeight(level);
     for (int y = 0; y < dh; ++y) {

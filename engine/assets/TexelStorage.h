@@ -50,6 +50,8 @@ public:
     void RebuildMips();
 
 private:
+    void BoxFilter8(int level);
+
     const TexelFormat* format_ = nullptr;
     int width_ = 0;
     int height_ = 0;

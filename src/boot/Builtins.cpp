@@ -30,6 +30,11 @@
 #include "render/CharacterOutlineRenderFeature.h"
 #include "render/CollectAllShader.h"
 #include "render/DepthTextureManagerForRender.h"
+#include "render/FogController.h"
+#include "render/FogSettingAsset.h"
+#include "render/FogSettingController.h"
+#include "render/GrassCtrlSprite.h"
+#include "render/GrassManager.h"
 #include "render/LightMapLight.h"
 #include "render/LightMapMgrInit.h"
 #include "render/LightMapRecord.h"
@@ -147,6 +152,11 @@ void Builtins::Register() {
     render::ParticleSpeedController::StaticType();
     render::CameraRenderCapture::StaticType();
     render::CollectAllShader::StaticType();
+    render::FogSettingAsset::Register();
+    render::FogSettingController::StaticType();
+    render::FogController::StaticType();
+    render::GrassManager::StaticType();
+    render::GrassCtrlSprite::StaticType();
 }
 
 }  // namespace kelm::boot

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,38 @@ TEST(AssetsTexture, ApplyBoxFiltersEveryLevel) {
     EXPECT_EQ(tex.GetPixels32(1), (std::vector<Color32>{{61, 0, 0, 255}, {100, 4, 2, 255}}));
     EXPECT_EQ(tex.GetPixels32(2), (std::vector<Color32>{{81, 2, 1, 255}}));
     EXPECT_TRUE(tex.GetPixels32(3).empty());
+}
+
+TEST(AssetsTexture, MipsOfEightBitFormatsRepeatTheLastColumnAndRowAtOddSizes) {
+    struct Case {
+        TextureFormat format;
+        int w, h;
+    } cases[] = {{TextureFormat::R8, 5, 3},
+                 {TextureFormat::R8, 1, 5},
+                 {TextureFormat::RGB24, 7, 2},
+                 {TextureFormat::RGBA32, 3, 3},
+                 {TextureFormat::RG16, 6, 1}};
+    for (const Case& c : cases) {
+        Texture2D tex(c.w, c.h, c.format, true);
+        TexelStorage& t = tex.texels();
+        const size_t bytes = t.LevelBytes(0);
+        for (size_t i = 0; i < bytes; ++i) t.Level(0)[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
+        tex.Apply(true);
+        const size_t bpp = static_cast<size_t>(t.format().bytes());
+        for (int level = 1; level < t.levels(); ++level) {
+            const int sw = t.LevelWidth(level - 1), sh = t.LevelHeight(level - 1);
+            for (int y = 0; y < t.LevelHeight(level); ++y)
+                for (int x = 0; x < t.LevelWidth(level); ++x)
+                    for (size_t b = 0; b < bpp; ++b) {
+                        const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+                        const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+                        const int sum = t.Texel(x0, y0, level - 1)[b] + t.Texel(x1, y0, level - 1)[b] +
+                                        t.Texel(x0, y1, level - 1)[b] + t.Texel(x1, y1, level - 1)[b];
+                        ASSERT_EQ(t.Texel(x, y, level)[b], (sum + 2) / 4)
+                            << c.w << "x" << c.h << " level " << level << " (" << x << "," << y << ") byte " << b;
+                    }
+        }
+    }
 }
 
 TEST(AssetsTexture, BundleEntriesAreImageBytes) {
