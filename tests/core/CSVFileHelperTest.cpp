@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/CSVFileHelper.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -133,17 +133,11 @@ TEST(CSVFileHelper, FailedSaveKeepsTheOldFile) {
     dir.Write("t.csv", "old table");
     DataTable big = Table({"v"}, {});
     for (int i = 0; i < 4096; ++i) big.AddRow({std::string(32, 'x')});
-    // A file size limit makes the write itself fail part-way.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     LogCapture cap;
-    EXPECT_THROW(CSVFileHelper::SaveCSV(big, dir / "t.csv"), IOException);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
+    {
+        kelm::test::FileSizeLimit limit(1024);
+        EXPECT_THROW(CSVFileHelper::SaveCSV(big, dir / "t.csv"), IOException);
+    }
     EXPECT_EQ(cap.Count(LogLevel::Warning, "Util.WriteTextFile: "), 1u);
     EXPECT_EQ(dir.Read("t.csv"), "old table");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temp file left";
