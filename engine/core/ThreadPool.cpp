@@ -63,13 +63,16 @@ void ThreadPool::Shutdown() {
     sleep_.notify_all();
     std::lock_guard<std::mutex> join(joinMutex_);
     const auto self = std::this_thread::get_id();
-    for (const std::thread& t : threads_)
+    for (std::thread& t : threads_) {
+        if (!t.joinable()) continue;
         if (t.get_id() == self) {
-            Log::Error("ThreadPool.Shutdown: called from a pool thread; its threads are left to finish");
-            return;
+            // A thread cannot join itself (a work item that calls exit() gets here).
+            Log::Error("ThreadPool.Shutdown: called from one of its own threads; that thread is detached");
+            t.detach();
+        } else {
+            t.join();
         }
-    for (std::thread& t : threads_)
-        if (t.joinable()) t.join();
+    }
 }
 
 void ThreadPool::Run() {

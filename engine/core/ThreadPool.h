@@ -38,8 +38,8 @@ public:
     bool Sleep(std::chrono::milliseconds duration);
 
     bool Stopping() const;
-    // Idempotent. Called from one of the pool's own threads it only stops the intake (a
-    // thread cannot join itself) and logs an error.
+    // Idempotent. Called from one of the pool's own threads it joins the others, detaches
+    // that one and logs an error.
     void Shutdown();
 
 private:

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -90,6 +91,18 @@ TEST(ThreadPool, ShutdownCutsSleepsShortAndRunsWhatIsQueued) {
     EXPECT_EQ(cut.load(), 3);
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(cap.Count(LogLevel::Warning, "ThreadPool.QueueUserWorkItem: the pool is shutting down"), 1u);
+}
+
+TEST(ThreadPool, AWorkItemMayEndTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Exit runs the shared pool's shutdown on one of its own threads.
+    EXPECT_EXIT(
+        {
+            ThreadPool::Shared().QueueUserWorkItem([] { std::exit(3); });
+            ManualResetEvent never;
+            never.WaitOne();
+        },
+        ::testing::ExitedWithCode(3), "called from one of its own threads");
 }
 
 }  // namespace
