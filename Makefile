@@ -16,6 +16,7 @@ test: bootstrap
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+	bash scripts/tsan.sh
 	FUZZ_SECONDS=30 bash scripts/fuzz.sh
 
 demo: bootstrap

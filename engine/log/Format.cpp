@@ -153,7 +153,7 @@ std::string FormatArg::Render(std::string_view spec) const {
     return text_;
 }
 
-std::string FormatArgs(std::string_view fmt, const std::vector<FormatArg>& args) {
+std::string FormatArgs(std::string_view fmt, const std::vector<FormatArg>& args, bool strict) {
     std::string out;
     out.reserve(fmt.size() + 16);
     for (size_t i = 0; i < fmt.size(); ++i) {
@@ -178,22 +178,29 @@ std::string FormatArgs(std::string_view fmt, const std::vector<FormatArg>& args)
                 close = fmt.find_first_of("{}", j + 1);
                 if (close != std::string_view::npos && fmt[close] == '}') spec = fmt.substr(j + 1, close - j - 1);
             }
-            if (digits && close < fmt.size() && fmt[close] == '}' && index < args.size()) {
+            const bool placeholder = digits && close < fmt.size() && fmt[close] == '}';
+            if (placeholder && index < args.size()) {
                 out += args[index].Render(spec);
                 i = close;
                 continue;
             }
+            if (strict && placeholder)
+                throw FormatError("placeholder {" + std::to_string(index) + "} has no argument (" +
+                                  std::to_string(args.size()) + " given) in \"" + std::string(fmt) + "\"");
         }
+        if (strict && (c == '{' || c == '}'))
+            throw FormatError("stray '" + std::string(1, c) + "' at " + std::to_string(i) + " in \"" +
+                              std::string(fmt) + "\" (write \"" + std::string(2, c) + "\" for a brace)");
         out += c;
     }
     return out;
 }
 
-std::string FormatList(std::string_view fmt, const std::vector<std::string>& args) {
+std::string FormatList(std::string_view fmt, const std::vector<std::string>& args, bool strict) {
     std::vector<FormatArg> texts;
     texts.reserve(args.size());
     for (const auto& a : args) texts.push_back(FormatArg::Text(a));
-    return FormatArgs(fmt, texts);
+    return FormatArgs(fmt, texts, strict);
 }
 
 }  // namespace kelm::engine

@@ -3,15 +3,22 @@
 // n-th argument, "{n:F<d>}" writes a number with d fixed decimals ("F" alone: 2),
 // "{{" and "}}" are literal braces, a placeholder without an argument stays as
 // written, and a specifier the formatter does not know prints the value plainly.
-// Numbers use invariant formatting.
+// Numbers use invariant formatting. The strict form raises FormatError instead of
+// keeping a placeholder without an argument or a stray brace as written.
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 namespace kelm::engine {
+
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 std::string ToText(std::string_view s);
 inline std::string ToText(const std::string& s) { return s; }
@@ -81,13 +88,20 @@ FormatArg MakeFormatArg(const T& v) {
         return FormatArg::Text(ToText(v));
 }
 
-std::string FormatArgs(std::string_view fmt, const std::vector<FormatArg>& args);
+std::string FormatArgs(std::string_view fmt, const std::vector<FormatArg>& args, bool strict = false);
 // Every argument already text: specifiers leave them as they are.
-std::string FormatList(std::string_view fmt, const std::vector<std::string>& args);
+std::string FormatList(std::string_view fmt, const std::vector<std::string>& args, bool strict = false);
 
 template <typename... Args>
 std::string Format(std::string_view fmt, const Args&... args) {
     return FormatArgs(fmt, std::vector<FormatArg>{MakeFormatArg(args)...});
+}
+
+// As Format, but a placeholder whose index has no argument, or a brace that is neither
+// part of a placeholder nor doubled, raises FormatError.
+template <typename... Args>
+std::string FormatStrict(std::string_view fmt, const Args&... args) {
+    return FormatArgs(fmt, std::vector<FormatArg>{MakeFormatArg(args)...}, true);
 }
 
 }  // namespace kelm::engine

@@ -8,13 +8,15 @@
 namespace kelm::engine {
 
 namespace {
+// Never destroyed: threads that stop during exit (the thread pool's) may still log after
+// other statics are gone.
 std::mutex& SinkMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 Log::Sink& CurrentSink() {
-    static Log::Sink sink;
-    return sink;
+    static auto* sink = new Log::Sink;
+    return *sink;
 }
 void DefaultSink(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());

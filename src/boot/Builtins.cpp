@@ -12,6 +12,7 @@
 #include "boot/GameMain.h"
 #include "boot/OnStartDestroy.h"
 #include "core/PersistAcrossScenes.h"
+#include "core/ThreadTest.h"
 #include "effects/CoinController.h"
 #include "effects/CoinEffectExample.h"
 #include "effects/CoinEffectManager.h"
@@ -94,6 +95,7 @@ void Builtins::Register() {
     EntranceHost::StaticType();
     GameHost::StaticType();
     core::PersistAcrossScenes::StaticType();
+    core::ThreadTest::StaticType();
     OnStartDestroy::StaticType();
     net::NetworkManager::StaticType();
     platform::CaptureScreen::StaticType();

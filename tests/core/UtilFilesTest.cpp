@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -16,6 +14,7 @@
 #include <set>
 
 #include "core/Util.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 using kelm::core::DirectoryNotFoundError;
@@ -352,18 +351,13 @@ TEST_F(UtilFilesTest, WriteFileReplacesAndLeavesNoTemp) {
 
 TEST_F(UtilFilesTest, FailedWriteKeepsOldFileAndRemovesTemp) {
     Put("keep.bin", "precious");
-    // A file size limit makes the write itself fail part-way.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     kelm::test::LogCapture cap;
-    EXPECT_THROW(Util::WriteFile(P("keep.bin"), Bytes(64 * 1024, 'x')), IOException);
-    EXPECT_THROW(Util::WriteTextFile(P("keep.bin"), std::string(64 * 1024, 'y')), IOException);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
+    {
+        // A file size limit makes the write itself fail part-way.
+        kelm::test::FileSizeLimit limit(1024);
+        EXPECT_THROW(Util::WriteFile(P("keep.bin"), Bytes(64 * 1024, 'x')), IOException);
+        EXPECT_THROW(Util::WriteTextFile(P("keep.bin"), std::string(64 * 1024, 'y')), IOException);
+    }
     EXPECT_EQ(cap.Count(LogLevel::Warning, "Util.WriteFile: "), 1u);
     EXPECT_EQ(Read(P("keep.bin")), "precious");
 

@@ -77,6 +77,23 @@ TEST(Format, SpecifiersTable) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+TEST(Format, StrictKeepsEscapesAndRaisesOnWhatLenientKeeps) {
+    EXPECT_EQ(FormatStrict("{{{0}}} {1:F1} }}{{", "a", 2.25), "{a} 2.3 }{");
+    EXPECT_EQ(FormatStrict("no placeholders"), "no placeholders");
+    // Each of these stays as written in the lenient form.
+    const char* bad[] = {"{1}", "{0} {2}", "{", "}", "a } b", "{x}", "{0:F2", "{0", "{12345678}", "{0:{1}}"};
+    for (const char* fmt : bad) {
+        EXPECT_THROW(FormatStrict(fmt, "only"), FormatError) << fmt;
+        EXPECT_NO_THROW(Format(fmt, "only")) << fmt;
+    }
+    try {
+        FormatStrict("x {3}", 1);
+        FAIL();
+    } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("{3} has no argument (1 given)"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Log, CaptureFromManyThreads) {
     kelm::test::LogCapture cap;
     std::vector<std::thread> ts;
