@@ -47,7 +47,9 @@ Bytes Mixed(size_t size, uint32_t seed) {
 Bytes ZlibGzip(const Bytes& data, int level, gz_header* header = nullptr) {
     z_stream zs{};
     EXPECT_EQ(deflateInit2(&zs, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    if (header) EXPECT_EQ(deflateSetHeader(&zs, header), Z_OK);
+    if (header) {
+        EXPECT_EQ(deflateSetHeader(&zs, header), Z_OK);
+    }
     Bytes out(deflateBound(&zs, data.size()) + 64);
     zs.next_in = const_cast<Bytef*>(data.data());
     zs.avail_in = static_cast<uInt>(data.size());
