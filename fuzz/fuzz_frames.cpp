@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to what reads a peer's data: reassembly and server-frame
-// unpacking (whole and cut into blocks), the client-frame decoder and ByteBuffer's
-// readers. Any crash, sanitizer report or broken invariant aborts.
+// unpacking (whole and cut into blocks), the client-frame decoder, ByteBuffer's
+// readers, and gzip inflate whole (libdeflate) against streamed (zlib), which must agree.
+// Any crash, sanitizer report or broken invariant aborts.
 //
 // Input: byte 0 picks the block size, the rest is the received stream.
 #include <cstddef>
@@ -8,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/Util.h"
 #include "engine/io/ByteStream.h"
 #include "engine/log/Log.h"
 #include "net/ByteBuffer.h"
@@ -118,6 +122,27 @@ void ReadAll(const uint8_t* data, size_t size) {
     }
 }
 
+// The bytes as a gzip payload: inflated whole and streamed, both refuse or both give the
+// same bytes. The cap is small so that a bomb costs little.
+void CheckInflateAgrees(const uint8_t* data, size_t size) {
+    constexpr size_t kCap = 1 << 20;
+    const std::span<const uint8_t> in(data, size);
+    std::optional<Bytes> whole, streamed;
+    try {
+        whole = kelm::core::Util::UnzipBytes(in, kCap);
+    } catch (const kelm::core::UtilError&) {
+    }
+    try {
+        Bytes out;
+        kelm::core::Util::UnzipChunks(
+            in, [&](std::span<const uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); }, kCap);
+        streamed = std::move(out);
+    } catch (const kelm::core::UtilError&) {
+    }
+    if (whole.has_value() != streamed.has_value()) Broken(whole ? "only libdeflate inflates" : "only zlib inflates");
+    if (whole && *whole != *streamed) Broken("libdeflate and zlib inflate to different bytes");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -144,5 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const FrameError&) {
     }
     ReadAll(stream, n);
+    CheckInflateAgrees(stream, n);
     return 0;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ make pkg-config python3
   liblua5.3-dev lua-cjson-dev
-  zlib1g-dev libzip-dev libssl-dev libsqlite3-dev
+  zlib1g-dev libdeflate-dev libzip-dev libssl-dev libsqlite3-dev
   libprotobuf-dev protobuf-compiler
   libcurl4-openssl-dev libasio-dev libboost-dev
   libglm-dev nlohmann-json3-dev libstb-dev libicu-dev

@@ -42,6 +42,9 @@ seeds = {
     "packet-only": b"\x00" + frame(1, [], 0),
     "stream": b"\x02" + frame(1, two, 0) + frame(2, two, 1) + frame(3, [], 0)[:3],
     "client": b"\x05" + named(3, b"login", b"0123456789")[4:],
+    # The stream read as a gzip payload on its own: a deflated member and a stored one.
+    "members": b"\x01" + gzip.compress(b"abc" * 300 + bytes(range(256)), compresslevel=9, mtime=0)
+    + gzip.compress(b"", compresslevel=0, mtime=0),
 }
 for name, data in seeds.items():
     with open(f"{sys.argv[1]}/seed-{name}", "wb") as f:

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/World.h"
+#include "engine/io/Inflater.h"
 #include "engine/log/Log.h"
 
 namespace kelm::engine {
@@ -70,34 +70,47 @@ std::optional<std::string> RefuseStatedSize(const zip_stat_t& st) {
     return std::nullopt;
 }
 
-// Deflated entries whose sizes and CRC the directory states are inflated in one call
-// into a buffer of the stated size; anything unusual returns nothing and the caller
-// takes the general (chunked) path, which reports the error.
-std::optional<Bytes> ReadDeflated(zip_t* archive, zip_uint64_t index, const zip_stat_t& st) {
+// What the one-call read of a deflated entry came to.
+enum class Fast { NotTaken, Read, Failed };
+
+// Deflated entries whose sizes and CRC the directory states are read compressed and
+// inflated in one call into a buffer of the stated size: an entry that inflates to any
+// other size, or fails its CRC, is refused. Anything unusual (no stated sizes, a read of
+// the compressed bytes that fails) is left to the general path, which reports it.
+Fast ReadDeflated(zip_t* archive, zip_uint64_t index, const zip_stat_t& st, Bytes* out, std::string* error) {
     const zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     if ((st.valid & need) != need || st.comp_method != ZIP_CM_DEFLATE || st.size == 0 ||
         st.comp_size > kMaxBundleEntrySize ||
         (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE))
-        return std::nullopt;
+        return Fast::NotTaken;
     zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
-    if (!file) return std::nullopt;
+    if (!file) return Fast::NotTaken;
     Bytes packed(static_cast<size_t>(st.comp_size));
     zip_int64_t n = zip_fread(file, packed.data(), packed.size());
     zip_fclose(file);
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.comp_size) return std::nullopt;
-    Bytes out(static_cast<size_t>(st.size));
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return std::nullopt;
-    zs.next_in = packed.data();
-    zs.avail_in = static_cast<uInt>(packed.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    int rc = inflate(&zs, Z_FINISH);
-    bool whole = rc == Z_STREAM_END && zs.total_out == st.size;
-    inflateEnd(&zs);
-    if (!whole) return std::nullopt;
-    if (crc32(0L, out.data(), static_cast<uInt>(out.size())) != st.crc) return std::nullopt;
-    return out;
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.comp_size) return Fast::NotTaken;
+    Bytes inflated(static_cast<size_t>(st.size));
+    size_t produced = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress(&Inflater::ForThisThread(), packed.data(), packed.size(),
+                                                              inflated.data(), inflated.size(), &produced);
+    if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
+        *error = "entry is longer than its stored size of " + std::to_string(st.size) + " bytes";
+        return Fast::Failed;
+    }
+    if (r != LIBDEFLATE_SUCCESS) {
+        *error = "entry data is damaged: it does not inflate";
+        return Fast::Failed;
+    }
+    if (produced != inflated.size()) {
+        *error = "entry is shorter than its stored size of " + std::to_string(st.size) + " bytes";
+        return Fast::Failed;
+    }
+    if (Inflater::Crc32(inflated) != st.crc) {
+        *error = "entry data is damaged: its CRC does not match";
+        return Fast::Failed;
+    }
+    *out = std::move(inflated);
+    return Fast::Read;
 }
 
 // The general path reads in chunks and never past the stated size (or the cap, when no
@@ -113,7 +126,15 @@ std::optional<Bytes> ReadIndex(zip_t* archive, zip_uint64_t index, std::string* 
         *error = *refused;
         return std::nullopt;
     }
-    if (auto fast = ReadDeflated(archive, index, st)) return fast;
+    Bytes fast;
+    switch (ReadDeflated(archive, index, st, &fast, error)) {
+        case Fast::Read:
+            return fast;
+        case Fast::Failed:
+            return std::nullopt;
+        case Fast::NotTaken:
+            break;
+    }
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
         *error = zip_strerror(archive);

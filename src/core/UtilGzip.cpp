@@ -1,4 +1,5 @@
-// Util: gzip compression (RFC 1952) and stream copying.
+// Util: gzip compression (RFC 1952) and stream copying. Whole buffers inflate through
+// libdeflate; UnzipChunks hands out its output in pieces and so streams through zlib.
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "core/Util.h"
 #include "core/UtilInternal.h"
+#include "engine/io/Inflater.h"
 
 namespace kelm::core {
 
@@ -42,21 +44,23 @@ std::string ZlibMessage(const z_stream& zs, int ret) {
     return zError(ret);
 }
 
+bool IsMember(std::span<const uint8_t> in) { return in.size() >= 2 && in[0] == 0x1F && in[1] == 0x8B; }
+
+UtilError TooLarge(size_t maxInflated) {
+    return UtilError("UnzipBytes: the inflated data exceeds the limit of " + std::to_string(maxInflated) + " bytes");
+}
+
 // Inflates every gzip member of `in` into the windows `out` hands out: Space() gives room
 // for more (never empty), Commit(n) takes the n bytes just written there.
 template <class Out>
 void InflateInto(std::span<const uint8_t> in, size_t maxInflated, Out& out) {
-    if (in.size() < 2 || in[0] != 0x1F || in[1] != 0x8B) throw UtilError("UnzipBytes: the data is not a gzip stream");
+    if (!IsMember(in)) throw UtilError("UnzipBytes: the data is not a gzip stream");
 
     z_stream zs{};
     int ret = inflateInit2(&zs, 16 + MAX_WBITS);
     if (ret != Z_OK) throw UtilError("UnzipBytes: " + ZlibMessage(zs, ret));
     std::unique_ptr<z_stream, InflateEnd> guard(&zs);
 
-    auto tooLarge = [&] {
-        return UtilError("UnzipBytes: the inflated data exceeds the limit of " + std::to_string(maxInflated) +
-                         " bytes");
-    };
     size_t inPos = 0, total = 0;
     for (;;) {
         const std::span<uint8_t> window = out.Space();
@@ -72,13 +76,13 @@ void InflateInto(std::span<const uint8_t> in, size_t maxInflated, Out& out) {
         inPos += inChunk - zs.avail_in;
         const size_t produced = outChunk - zs.avail_out;
         total += produced;
-        if (total > maxInflated) throw tooLarge();
+        if (total > maxInflated) throw TooLarge(maxInflated);
         out.Commit(produced);
 
         if (ret == Z_STREAM_END) {
             if (inPos == in.size()) break;
             // RFC 1952: a gzip file is a series of members.
-            if (in.size() - inPos >= 2 && in[inPos] == 0x1F && in[inPos + 1] == 0x8B) {
+            if (IsMember(in.subspan(inPos))) {
                 inflateReset(&zs);
                 continue;
             }
@@ -93,44 +97,6 @@ void InflateInto(std::span<const uint8_t> in, size_t maxInflated, Out& out) {
         throw UtilError("UnzipBytes: the gzip stream is damaged: " + ZlibMessage(zs, ret));
     }
 }
-
-// One buffer that grows as needed; it starts at the size the stream announces.
-class GrowingOutput {
-public:
-    GrowingOutput(std::span<const uint8_t> in, size_t maxInflated)
-        : ceiling_(std::min(out_.max_size(), maxInflated == SIZE_MAX ? SIZE_MAX : maxInflated + 1)),
-          maxInflated_(maxInflated) {
-        // The last four bytes hold the (last member's) size mod 2^32: a good first guess.
-        size_t guess = 0;
-        if (in.size() >= 18) {
-            const uint8_t* t = in.data() + in.size() - 4;
-            guess = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
-        }
-        const size_t plausible = in.size() > SIZE_MAX / kMaxDeflateRatio ? SIZE_MAX : in.size() * kMaxDeflateRatio;
-        guess = std::min({guess, plausible, ceiling_});
-        out_.resize(std::max<size_t>(guess, 1));  // zlib wants a non-null output pointer
-    }
-    std::span<uint8_t> Space() {
-        if (used_ == out_.size()) {
-            if (out_.size() >= ceiling_)
-                throw UtilError("UnzipBytes: the inflated data exceeds the limit of " + std::to_string(maxInflated_) +
-                                " bytes");
-            out_.resize(std::min(ceiling_, std::max<size_t>(out_.size() * 2, 4096)));
-        }
-        return std::span<uint8_t>(out_).subspan(used_);
-    }
-    void Commit(size_t n) { used_ += n; }
-    Bytes Take() {
-        out_.resize(used_);
-        return std::move(out_);
-    }
-
-private:
-    Bytes out_;
-    size_t used_ = 0;
-    size_t ceiling_;
-    size_t maxInflated_;
-};
 
 // A fixed window handed to a sink each time it fills, and once more at the end.
 class ChunkedOutput {
@@ -153,10 +119,67 @@ private:
     size_t used_ = 0;
 };
 
+// zlib refuses a member whose optional header CRC does not match; libdeflate skips
+// that field, so it is checked here. A header that runs past the input is left to
+// the decompressor to refuse.
+bool HeaderCrcMatches(std::span<const uint8_t> member) {
+    constexpr uint8_t kFhcrc = 0x02, kFextra = 0x04, kFname = 0x08, kFcomment = 0x10;
+    if (member.size() < 10 || !(member[3] & kFhcrc)) return true;
+    const uint8_t flags = member[3];
+    size_t at = 10;
+    if (flags & kFextra) {
+        if (member.size() - at < 2) return true;
+        at += 2 + (size_t{member[at]} | size_t{member[at + 1]} << 8);
+    }
+    for (const uint8_t field : {kFname, kFcomment}) {
+        if (!(flags & field)) continue;
+        while (at < member.size() && member[at] != 0) ++at;
+        ++at;
+    }
+    if (at > member.size() || member.size() - at < 2) return true;
+    const uint32_t crc = engine::Inflater::Crc32(member.first(at));
+    return (crc & 0xFFFF) == (size_t{member[at]} | size_t{member[at + 1]} << 8);
+}
+
+// Inflates every member of `in` in one call each. The last four bytes (the last
+// member's size mod 2^32) size the first buffer; they are only a hint, so a member
+// that does not fit is inflated again into a larger one, up to the cap.
 Bytes Inflate(std::span<const uint8_t> in, size_t maxInflated) {
-    GrowingOutput out(in, maxInflated);
-    InflateInto(in, maxInflated, out);
-    return out.Take();
+    if (!IsMember(in)) throw UtilError("UnzipBytes: the data is not a gzip stream");
+    libdeflate_decompressor& decompressor = engine::Inflater::ForThisThread();
+
+    size_t guess = 0;
+    if (in.size() >= 18) {
+        const uint8_t* t = in.data() + in.size() - 4;
+        guess = size_t{t[0]} | size_t{t[1]} << 8 | size_t{t[2]} << 16 | size_t{t[3]} << 24;
+    }
+    const size_t plausible = in.size() > SIZE_MAX / kMaxDeflateRatio ? SIZE_MAX : in.size() * kMaxDeflateRatio;
+    Bytes out(std::min({guess, plausible, maxInflated}));
+
+    size_t inPos = 0, used = 0;
+    while (inPos < in.size()) {
+        const std::span<const uint8_t> member = in.subspan(inPos);
+        // RFC 1952: a gzip file is a series of members.
+        if (inPos > 0 && !IsMember(member)) throw UtilError("UnzipBytes: unexpected data after the gzip stream");
+        if (!HeaderCrcMatches(member)) throw UtilError("UnzipBytes: the gzip header fails its CRC check");
+        size_t consumed = 0, written = 0;
+        uint8_t none = 0;  // an empty buffer still needs a valid pointer
+        const libdeflate_result r = libdeflate_gzip_decompress_ex(&decompressor, member.data(), member.size(),
+                                                                  out.size() > used ? out.data() + used : &none,
+                                                                  out.size() - used, &consumed, &written);
+        if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            if (out.size() >= maxInflated) throw TooLarge(maxInflated);
+            const size_t grown = out.size() > maxInflated / 2 ? maxInflated : std::max<size_t>(out.size() * 2, 4096);
+            out.resize(std::min(grown, maxInflated));
+            continue;
+        }
+        if (r != LIBDEFLATE_SUCCESS)
+            throw UtilError("UnzipBytes: the gzip stream is damaged or truncated, or fails its CRC or length check");
+        inPos += consumed;
+        used += written;
+    }
+    out.resize(used);
+    return out;
 }
 
 }  // namespace

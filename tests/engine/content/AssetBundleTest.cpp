@@ -212,6 +212,40 @@ TEST_F(BundleTest, EntrySizesAreBoundedAndTheWarningNamesTheLimit) {
     }
 }
 
+// Deflated entries of every size read back whole; one whose data does not match the CRC
+// the directory states is refused.
+TEST_F(BundleTest, DeflatedEntriesReadWholeAndTheirCrcIsChecked) {
+    std::vector<BundleEntry> entries;
+    for (const size_t size : {size_t{1}, size_t{4097}, size_t{(1 << 20) + 3}}) {
+        Bytes data = RandomBytes(size, static_cast<uint32_t>(size));
+        for (size_t i = 0; i < size; i += 3) data[i] = 'a';  // compressible, so it is deflated
+        entries.push_back({"data/d" + std::to_string(size), std::move(data)});
+    }
+    Write("ok.bundle", "crc", entries);
+    AssetBundle* b = AssetBundle::LoadFromFile(dir / "ok.bundle");
+    ASSERT_NE(b, nullptr);
+    for (const auto& e : entries) EXPECT_EQ(b->ReadEntry(e.name), e.bytes) << e.name;
+    b->Unload(true);
+
+    // The CRC is at offset 14 of the local header and 16 of the central one.
+    std::string zip = dir.Read("ok.bundle");
+    const std::string name = entries[1].name;
+    const struct {
+        const char* sig;
+        size_t nameAt, crcAt;
+    } headers[] = {{"PK\x03\x04", 30, 14}, {"PK\x01\x02", 46, 16}};
+    for (const auto& h : headers)
+        for (size_t at = zip.find(h.sig); at != std::string::npos; at = zip.find(h.sig, at + 4))
+            if (zip.compare(at + h.nameAt, name.size(), name) == 0) zip[at + h.crcAt] ^= 0x01;
+    dir.Write("bad.bundle", zip);
+    LogCapture cap;
+    b = AssetBundle::LoadFromFile(dir / "bad.bundle");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->ReadEntry(name), std::nullopt);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "CRC"), 1u);
+    EXPECT_EQ(b->ReadEntry(entries[2].name), entries[2].bytes);
+}
+
 TEST_F(BundleTest, HeaderIsChecked) {
     const std::string good = R"({"format": 1, "name": "x"})";
     struct Case {
