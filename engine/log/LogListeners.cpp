@@ -1,6 +1,7 @@
 #include "engine/log/LogListeners.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,7 +24,8 @@ struct Entry {
 struct State {
     std::mutex mutex;
     std::vector<std::shared_ptr<Entry>> listeners;
-    std::vector<std::pair<LogLevel, std::string>> queued;
+    std::deque<std::pair<LogLevel, std::string>> queued;
+    size_t dropped = 0;  // oldest queued messages given up since the last delivery
     int nextId = 0;
     std::atomic<size_t> count{0};  // lets a message skip the lock while nobody listens
 };
@@ -61,15 +63,20 @@ void Tell(const std::vector<std::shared_ptr<Entry>>& listeners, LogLevel level, 
 
 // Main thread, not delivering: the queued messages first, then this one when given.
 void Deliver(const LogLevel* level, std::string_view text) {
-    std::vector<std::pair<LogLevel, std::string>> queued;
+    std::deque<std::pair<LogLevel, std::string>> queued;
     std::vector<std::shared_ptr<Entry>> listeners;
+    size_t dropped = 0;
     {
         std::lock_guard<std::mutex> lock(S().mutex);
         queued.swap(S().queued);
+        std::swap(dropped, S().dropped);
         listeners = S().listeners;
     }
     if (listeners.empty()) return;
     tDelivering = true;
+    if (dropped > 0)
+        Tell(listeners, LogLevel::Warning,
+             "Log listeners: " + std::to_string(dropped) + " messages of other threads were dropped unheard");
     for (const auto& [l, t] : queued) Tell(listeners, l, t);
     if (level) Tell(listeners, *level, text);
     tDelivering = false;
@@ -97,7 +104,10 @@ bool LogListeners::Remove(int id) {
             (*it)->live = false;
             all.erase(it);
             S().count = all.size();
-            if (all.empty()) S().queued.clear();
+            if (all.empty()) {
+                S().queued.clear();
+                S().dropped = 0;
+            }
             return true;
         }
     }
@@ -120,7 +130,13 @@ void LogListeners::Notify(LogLevel level, std::string_view text) {
     if (tDelivering || S().count.load() == 0) return;
     if (!OnMainThread()) {
         std::lock_guard<std::mutex> lock(S().mutex);
-        if (!S().listeners.empty()) S().queued.emplace_back(level, std::string(text));
+        if (S().listeners.empty()) return;
+        // Bounded, so a process whose frames stop cannot grow it without end.
+        if (S().queued.size() >= LogListeners::kMaxQueued) {
+            S().queued.pop_front();
+            ++S().dropped;
+        }
+        S().queued.emplace_back(level, std::string(text));
         return;
     }
     Deliver(&level, text);

@@ -14,6 +14,9 @@ namespace kelm::engine {
 class LogListeners {
 public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
+    // Most messages of other threads kept for delivery; beyond it the oldest go, and the
+    // next delivery starts with a warning saying how many.
+    static constexpr size_t kMaxQueued = 1000;
 
     // Returns the listener's id (positive), to remove it by. An empty listener is refused: 0.
     static int Add(Listener listener);

@@ -58,6 +58,18 @@ TEST_F(LogListenersTest, OtherThreadsWaitForTheNextFrame) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(LogListenersTest, OtherThreadsQueueIsBoundedAndSaysWhatItDropped) {
+    const size_t extra = 5;
+    std::thread([extra] {
+        for (size_t i = 0; i < LogListeners::kMaxQueued + extra; ++i) Log::Info("off " + std::to_string(i));
+    }).join();
+    Step();
+    ASSERT_EQ(heard.size(), LogListeners::kMaxQueued + 1);
+    EXPECT_EQ(heard.front(), "warning:Log listeners: 5 messages of other threads were dropped unheard");
+    EXPECT_EQ(heard[1], "info:off 5") << "the oldest go first";
+    EXPECT_EQ(heard.back(), "info:off " + std::to_string(LogListeners::kMaxQueued + extra - 1));
+}
+
 TEST_F(LogListenersTest, ListenersThatLogOrThrowNeitherLoopNorStopOthers) {
     int echoes = 0;
     const int echo = LogListeners::Add([&](LogLevel, std::string_view text) {
