@@ -12,6 +12,6 @@ fi
 start=$(date +%s)
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"${TSAN_JOBS:-6}"
-# The preset selects the thread-pool, thread-test and network suites.
+# The preset selects the thread-pool, thread-test, log, log-listener and network suites.
 ctest --preset tsan
 echo "tsan: clean in $(($(date +%s) - start))s"
