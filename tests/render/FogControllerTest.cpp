@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,22 +19,8 @@
 #include "render/FogController.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/WorldFixture.h"
-
-// The test decodes what WriteTexture wrote with its own copy of the decoder.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace kelm::render {
 namespace {
@@ -147,17 +134,14 @@ TEST_F(FogTest, TheWrittenPngDecodesToTheMask) {
     ASSERT_TRUE(fog->WriteTexture(dir / "fog/mask.png"));
     ASSERT_TRUE(fog->WriteTexture(dir / "fog/mask.png"));  // replaces the file
     const std::string file = dir.Read("fog/mask.png");
-    int w = 0, h = 0, comp = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
-                                            static_cast<int>(file.size()), &w, &h, &comp, 1);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(w, 5);
-    EXPECT_EQ(h, 3);
-    EXPECT_EQ(comp, 1);
+    const std::optional<test::DecodedPng> png = test::DecodePng(file);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->w, 5);
+    EXPECT_EQ(png->h, 3);
+    ASSERT_EQ(png->comp, 1);
     // The image's top row is the mask's last row.
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 5; ++c) EXPECT_EQ(pixels[(2 - r) * 5 + c], Cell(r * 5 + c)) << c << "," << r;
-    stbi_image_free(pixels);
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(png->pixels[(2 - r) * 5 + c], Cell(r * 5 + c)) << c << "," << r;
     EXPECT_EQ(Cell(13), 255);
 }
 
